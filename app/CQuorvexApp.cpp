@@ -31,7 +31,7 @@
 #include "platform/framework/Prompts.h"
 #include "platform/pack/CBCGPToolTipCtrl.h"
 #include "platform/pack/PackIds.h"
-#include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 #include "platform/registry/RegistryDatabase.h"
 #include "resources/Ids.h"
 #include "resources/StringTable.h"
@@ -53,7 +53,20 @@ using namespace app_ids;
 namespace {
 
 const char* const kSectionTempPath = "TempPath";
-const char* const kValueTempPath = "TempPath";
+
+// The folder the user chose for temporary files.
+struct TempPathSetting
+{
+    QString path;
+};
+
+const OptionFields<TempPathSetting>& TempPathFields()
+{
+    static const OptionFields<TempPathSetting> fields{
+        optionfields::Entry("TempPath", &TempPathSetting::path),
+    };
+    return fields;
+}
 
 const char* const kAppId = "{DCA305ED-0B20-4e18-9282-0E5972A9BE15}";
 const char* const kAppIdText = "Quorvex";
@@ -553,7 +566,9 @@ BOOL CQuorvexApp::OpenImageFromList(const QString& path, const QStringList& file
 
 QString CQuorvexApp::GetTempPathSetting() const
 {
-    const QString path = appprofile::GetProfileString(kSectionTempPath, kValueTempPath);
+    TempPathSetting stored;
+    TempPathFields().ReadSection(kSectionTempPath, stored);
+    const QString& path = stored.path;
     if (!path.isEmpty() && QFileInfo::exists(path))
         return path;
     return GetTempFolder(0);
@@ -561,7 +576,7 @@ QString CQuorvexApp::GetTempPathSetting() const
 
 void CQuorvexApp::SetTempPathSetting(const QString& path)
 {
-    appprofile::WriteProfileString(kSectionTempPath, kValueTempPath, path);
+    TempPathFields().WriteSection(kSectionTempPath, TempPathSetting{path});
 }
 
 QString CQuorvexApp::GetSystemErrorText(int code)

@@ -14,11 +14,12 @@
 namespace {
 
 const char* const kMode = "Mode";
-const char* const kSize = "Size";
-
-QString InputKey(const QString& key, int index)
+// The input list as it is kept: the count, then a sub-key per input. The profile classes make
+// their inputs themselves, so a load only fills them in.
+const OptionList<CInputList>& InputListForm()
 {
-    return key + QString::asprintf("\\Input%d", index);
+    static const OptionList<CInputList> form("Size", "\\Input");
+    return form;
 }
 
 // The filter or output list of the profile's mode, under its sub-key; a profile without one
@@ -74,12 +75,7 @@ const OptionFields<CCapture>& CCapture::Fields()
         Part("\\Cursor", &C::CursorOptions),
         Part("\\Start", &C::StartOptions),
         Part("\\Stop", &C::StopOptions),
-        Part<C>(
-            "\\Default",
-            [](const C& o, const QString& key) {
-                return SaveInputs(const_cast<C&>(o).Inputs, key) != FALSE;
-            },
-            [](C& o, const QString& key) { return LoadInputs(o.Inputs, key) != FALSE; }),
+        List("\\Default", &C::Inputs, InputListForm()),
         ListPart("\\Filters", &C::GetFilters),
         ListPart("\\Outputs", &C::GetOutputs),
     };
@@ -108,36 +104,12 @@ BOOL CCapture::LoadKeys(const QString& key)
 
 BOOL CCapture::SaveInputs(CInputList& list, const QString& key)
 {
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-        if (!reg.CreateKey(key))
-            return TRUE;
-        reg.Write(kSize, int(list.size()));
-    }
-    for (size_t i = 0; i < list.size(); ++i)
-        if (!list[i]->Save(InputKey(key, int(i))))
-            return FALSE;
-    return TRUE;
+    return InputListForm().Save(key, list);
 }
 
 BOOL CCapture::LoadInputs(CInputList& list, const QString& key)
 {
-    int size = 0;
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-        if (!reg.Open(key))
-            return FALSE;
-        if (!reg.Read(kSize, size))
-            size = 0;
-    }
-    if (size < 0 || list.size() != size_t(size))
-        return TRUE;
-    for (int i = 0; i < size; ++i)
-        if (!list[size_t(i)]->Load(InputKey(key, i)))
-            return FALSE;
-    return TRUE;
+    return InputListForm().Load(key, list);
 }
 
 void CCapture::CopyInputBase(const CCapture& other, size_t index)

@@ -14,6 +14,7 @@
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/WindowMessages.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 #include "resources/StringTable.h"
 
 #include <QApplication>
@@ -28,7 +29,15 @@
 namespace {
 
 const char* const kManagerSection = "CaptureManager";
-const char* const kDelay = "Delay";
+
+const OptionFields<CaptureManager>& ManagerFields()
+{
+    static const OptionFields<CaptureManager> fields{
+        optionfields::Entry("Delay", &CaptureManager::Delay),
+    };
+    return fields;
+}
+
 const char* const kOneClickImage = "OneClickImageCapture";
 const char* const kOneClickText = "OneClickTextCapture";
 const char* const kOneClickVideo = "OneClickVideoCapture";
@@ -165,13 +174,13 @@ QString CaptureSettingsPrefix()
 }
 
 CaptureManager::CaptureManager()
-    : Delay(int(appprofile::GetProfileInt(kManagerSection, kDelay, 300)))
 {
+    ManagerFields().ReadSection(kManagerSection, *this);
 }
 
 CaptureManager::~CaptureManager()
 {
-    appprofile::WriteProfileInt(kManagerSection, kDelay, Delay);
+    ManagerFields().WriteSection(kManagerSection, *this);
 }
 
 bool CaptureManager::NeedsSettlingDelay(const CCapture& profile)

@@ -255,6 +255,11 @@ POINT CSnapShotChildView::CursorClientPoint() const
     return ClientPointFromWidget(vp->mapFromGlobal(QPointF(QCursor::pos())));
 }
 
+POINT CSnapShotChildView::PickClientPoint() const
+{
+    return m_ptButton ? *m_ptButton : CursorClientPoint();
+}
+
 POINT CSnapShotChildView::ClientToImage(POINT pt)
 {
     return ViewToImagePoint(ClientToLogical(pt));

@@ -135,6 +135,9 @@ private:
     void ShowContextMenu(POINT point);
     // The pointer in client and canvas coordinates.
     POINT CursorClientPoint() const;
+    // Where a click picks: the point of the button event being handled, or the pointer outside
+    // one. A busy program reads a click late, when the pointer may have gone elsewhere.
+    POINT PickClientPoint() const;
     // The windows on the other outputs: hidden, or closed for good.
     void HideOtherOutputs();
     void CloseOtherOutputs();
@@ -222,6 +225,8 @@ private:
     // to (a Wayland desktop lets no program move the pointer itself).
     std::vector<QPointer<OverlayOutputWindow>> m_OtherOutputs;
     std::optional<POINT> m_ptLastPointer;
+    // The client point of the left button event being handled (PickClientPoint).
+    std::optional<POINT> m_ptButton;
     // Owns the view's timer and vouches for the view to its widget's key filter; it goes with
     // the window, while the widget itself is deleted later by the loop.
     std::unique_ptr<QObject> m_pAlive;

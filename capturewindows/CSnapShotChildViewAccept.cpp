@@ -44,7 +44,7 @@ void CSnapShotChildView::OnAcceptObject(CObj* pObj)
     switch (m_nMode) {
     case overlayview::WindowPick:
         if (m_pWindowResult)
-            *m_pWindowResult = WindowUnder(CursorClientPoint());
+            *m_pWindowResult = WindowUnder(PickClientPoint());
         OnAbortCapture();
         return;
     case overlayview::Selection:
@@ -77,9 +77,9 @@ bool CSnapShotChildView::AcceptForegroundScroll(CObj* obj)
     // desktop's remote-desktop portal.
     const screen::BackEnd& backEnd = screen::Current();
     const bool portal = !backEnd.Can(screen::Ability::OtherWindows);
-    const screen::WindowId target = portal ? 0 : WindowUnder(CursorClientPoint());
+    const screen::WindowId target = portal ? 0 : WindowUnder(PickClientPoint());
     RECT box{0, 0, 0, 0};
-    if (window && portal && !backEnd.WindowAt(ClientToImage(CursorClientPoint()), box)) {
+    if (window && portal && !backEnd.WindowAt(ClientToImage(PickClientPoint()), box)) {
         OnAbortCapture();
         return true;
     }
@@ -175,7 +175,7 @@ bool CSnapShotChildView::SelectWindowUnderPointer()
     // place is what the desktop tells.
     const screen::BackEnd& backEnd = screen::Current();
     const bool portal = !backEnd.Can(screen::Ability::OtherWindows);
-    const screen::WindowId window = portal ? 0 : WindowUnder(CursorClientPoint());
+    const screen::WindowId window = portal ? 0 : WindowUnder(PickClientPoint());
     const std::vector<RECT> shape = window ? backEnd.WindowShape(window) : std::vector<RECT>();
     if (!shape.empty() && backEnd.WindowRect(window, rc, true)) {
         // A shaped window is taken by its shape, which lies on its client area.
@@ -184,7 +184,7 @@ bool CSnapShotChildView::SelectWindowUnderPointer()
             region += QRect(rc.left + r.left, rc.top + r.top, r.right - r.left, r.bottom - r.top);
         m_Overlay.CommitRegionAsSelection(region,
                                           IsShiftDown() ? SELECTION_ADD : SELECTION_SUBTRACT);
-    } else if (portal ? backEnd.WindowAt(ClientToImage(CursorClientPoint()), rc)
+    } else if (portal ? backEnd.WindowAt(ClientToImage(PickClientPoint()), rc)
                       : window && backEnd.WindowRect(window, rc)) {
         const int mode = IsShiftDown() || multiple ? SELECTION_SUBTRACT : DefaultSelectionMode();
         m_Overlay.CommitRegionAsSelection(
@@ -235,7 +235,7 @@ bool CSnapShotChildView::CollectArea(std::unique_ptr<CObj>& pShape)
 void CSnapShotChildView::AcceptForText(std::unique_ptr<CObj> obj)
 {
     const bool multiple = MultipleAreas();
-    const POINT client = CursorClientPoint();
+    const POINT client = PickClientPoint();
     if (obj) {
         if (multiple) {
             m_Overlay.UndoDarkening();

@@ -241,14 +241,18 @@ void CSnapShotChildView::OnMouseMove(UINT nFlags, POINT point)
 void CSnapShotChildView::OnLButtonDown(UINT nFlags, POINT point)
 {
     m_ptLastPointer = point;
+    m_ptButton = point;
     CDrawView::OnLButtonDown(nFlags, point);
+    m_ptButton.reset();
     UpdateDimming();
 }
 
 void CSnapShotChildView::OnLButtonUp(UINT nFlags, POINT point)
 {
     m_ptLastPointer = point;
+    m_ptButton = point;
     CDrawView::OnLButtonUp(nFlags, point);
+    m_ptButton.reset();
     UpdateDimming();
 }
 

@@ -5,7 +5,7 @@
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/DialogKit.h"
-#include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 #include "resources/StringTable.h"
 #include "settings/DataFolder.h"
 #include "settings/ImageFileTypeTable.h"
@@ -21,7 +21,20 @@
 namespace {
 
 const char* const kSectionPreview = "Preview Dlg";
-const char* const kValueNoPreview = "Modified";
+
+// Whether the dialog shows no preview (1, the first time) or the picture.
+struct PreviewChoice
+{
+    int noPreview = 1;
+};
+
+const OptionFields<PreviewChoice>& PreviewChoiceFields()
+{
+    static const OptionFields<PreviewChoice> fields{
+        optionfields::Entry("Modified", &PreviewChoice::noPreview),
+    };
+    return fields;
+}
 constexpr UINT IDS_SELECT_FOLDER = 42806; // "Select..."
 
 struct DepthButton
@@ -118,7 +131,9 @@ BOOL CDlgPreviewImage::OnInitDialog()
     auto* none = static_cast<QCheckBox*>(GetDlgItem(IDC_PREVIEW_NONE));
     QWidget* formatLabel = GetDlgItem(IDC_COLOR_FORMAT_LABEL);
 
-    m_nNoPreview = int(appprofile::GetProfileInt(kSectionPreview, kValueNoPreview, 1));
+    PreviewChoice stored;
+    PreviewChoiceFields().ReadSection(kSectionPreview, stored);
+    m_nNoPreview = stored.noPreview;
     none->setChecked(m_nNoPreview != 0);
 
     if (m_bHideColorFormats) {
@@ -202,7 +217,7 @@ void CDlgPreviewImage::onNoPreviewClicked()
         ClearPreview();
     else
         ShowPreview(m_strPath);
-    appprofile::WriteProfileInt(kSectionPreview, kValueNoPreview, m_nNoPreview);
+    PreviewChoiceFields().WriteSection(kSectionPreview, PreviewChoice{m_nNoPreview});
 }
 
 void CDlgPreviewImage::SetColorFormats(int mask)

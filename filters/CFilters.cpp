@@ -3,7 +3,6 @@
 #include "filters/EffectDescriptors.h"
 #include "effects/Ids.h"
 #include "imaging/FCObjImage.h"
-#include "platform/registry/CBCGPRegistry.h"
 #include "resources/StringTable.h"
 #include "settings/CBCGPXMLSettings.h"
 #include "settings/SettingsFileScope.h"
@@ -12,14 +11,17 @@
 #include <utility>
 
 namespace {
-constexpr char kSize[] = "Size";
 constexpr char kResult[] = "\\Result";
 constexpr char kDefault[] = "\\Default";
 constexpr char kPresetKey[] = "Filters";
 
-QString FilterKey(const QString& listKey, int n)
+// Each list, and a preset file's chain, as it is kept: the count, then a sub-key per filter. The
+// Result list is made from the stored ids (and appended to what it holds); the Default list
+// keeps its members and takes their stored settings when the counts agree.
+const OptionList<std::vector<std::unique_ptr<CFilter>>>& ListForm()
 {
-    return listKey + QStringLiteral("\\Filter%1").arg(n);
+    static const OptionList<std::vector<std::unique_ptr<CFilter>>> form("Size", "\\Filter");
+    return form;
 }
 
 // Editor and menu commands the image list answers with its own numbers.
@@ -112,46 +114,9 @@ CFilter* CFilters::GetDefaultFilter(int index) const
     return index >= 0 && index < GetDefaultCount() ? m_Default[size_t(index)].get() : nullptr;
 }
 
-BOOL CFilters::SaveList(const QString& key, const FilterList& list) const
+std::unique_ptr<CFilter> CFilters::MakeFilter(const QString& key) const
 {
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-        // A list whose key cannot be made is not saved, and says so.
-        if (!reg.CreateKey(key) || !reg.Write(kSize, int(list.size())))
-            return FALSE;
-    }
-    for (size_t n = 0; n < list.size(); ++n)
-        if (!list[n]->Save(FilterKey(key, int(n))))
-            return FALSE;
-    return TRUE;
-}
-
-BOOL CFilters::LoadList(const QString& key, FilterList& list, bool creating) const
-{
-    int size = 0;
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-        if (!reg.Open(key))
-            return FALSE;
-        if (!reg.Read(kSize, size))
-            size = 0;
-    }
-    if (creating) {
-        for (int n = 0; n < size; ++n) {
-            auto filter = CreateFilterFromKey(m_nKind, FilterKey(key, n));
-            if (!filter)
-                return FALSE;
-            list.push_back(std::move(filter));
-        }
-    }
-    if (int(list.size()) == size) {
-        for (int n = 0; n < size; ++n)
-            if (!list[size_t(n)]->Load(FilterKey(key, n)))
-                return FALSE;
-    }
-    return TRUE;
+    return CreateFilterFromKey(m_nKind, key);
 }
 
 const OptionFields<CFilters>& CFilters::Fields()
@@ -170,14 +135,8 @@ const OptionFields<CFilters>& CFilters::Fields()
     static const OptionFields<C> fields{
         // A list of another kind under the key is no list of this one.
         Field("Mode", &C::m_nKind).MustMatch(),
-        Part<C>(
-            kResult, [](const C& o, const QString& key) { return o.SaveList(key, o.m_Result) != 0; },
-            [](C& o, const QString& key) { return o.LoadList(key, o.m_Result, true) != 0; })
-            .CopyWith(clones(&C::m_Result)),
-        Part<C>(
-            kDefault, [](const C& o, const QString& key) { return o.SaveList(key, o.m_Default) != 0; },
-            [](C& o, const QString& key) { return o.LoadList(key, o.m_Default, false) != 0; })
-            .CopyWith(clones(&C::m_Default)),
+        List(kResult, &C::m_Result, ListForm(), &C::MakeFilter).CopyWith(clones(&C::m_Result)),
+        List(kDefault, &C::m_Default, ListForm()).CopyWith(clones(&C::m_Default)),
     };
     return fields;
 }
@@ -195,14 +154,15 @@ BOOL CFilters::Load(const QString& key)
 BOOL CFilters::ExportToFile(const QString& path)
 {
     SettingsFileScope scope;
-    return SaveList(kPresetKey, m_Result) && SaveSettingsTreeToFile(FALSE, path);
+    return ListForm().Save(kPresetKey, m_Result) && SaveSettingsTreeToFile(FALSE, path);
 }
 
 BOOL CFilters::ImportFromFile(const QString& path)
 {
     SettingsFileScope scope;
     FilterList chain;
-    if (!LoadSettingsTreeFromFile(FALSE, path) || !LoadList(kPresetKey, chain, true))
+    if (!LoadSettingsTreeFromFile(FALSE, path) ||
+        !ListForm().Load(kPresetKey, chain, [this](const QString& key) { return MakeFilter(key); }))
         return FALSE;
     m_Result = std::move(chain);
     return TRUE;

@@ -72,10 +72,9 @@ protected:
     FilterList m_Default;
 
 private:
-    BOOL SaveList(const QString& key, const FilterList& list) const;
-    // Creating mode makes the filters from their stored ids and appends them; keeping mode
-    // hands the stored settings to the filters the list holds, when the counts agree.
-    BOOL LoadList(const QString& key, FilterList& list, bool creating) const;
+    // A stored filter of this list's kind, made from its id and loaded; none for an id the kind
+    // does not have.
+    std::unique_ptr<CFilter> MakeFilter(const QString& key) const;
 };
 
 class CImageFilters : public CFilters

@@ -2,7 +2,7 @@
 
 #include "shellitems/CHistroyOfExplorer.h"
 #include "listwidgets/Ids.h"
-#include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 #include "platform/shell/CShellFolder.h"
 
 #include <QAbstractItemView>
@@ -86,6 +86,20 @@ private:
 
 constexpr const char* kTypedSection = "TypedURLs";
 constexpr int kTypedMaximum = 25;
+
+// A typed address, kept as "url" followed by its place from 1, the newest first.
+struct TypedAddress
+{
+    QString address;
+};
+
+const OptionFields<TypedAddress>& TypedAddressFields()
+{
+    static const OptionFields<TypedAddress> fields{
+        optionfields::Entry("url", &TypedAddress::address),
+    };
+    return fields;
+}
 
 QString pathOf(const QString& base, const QString& name)
 {
@@ -237,10 +251,11 @@ QStringList CIEShellComboBox::TypedAddresses()
 {
     QStringList addresses;
     for (int n = 1; n <= kTypedMaximum; ++n) {
-        const QString address = appprofile::GetProfileString(kTypedSection, QStringLiteral("url%1").arg(n), {});
-        if (address.isEmpty())
+        TypedAddress stored;
+        TypedAddressFields().ReadSectionItem(kTypedSection, n, stored);
+        if (stored.address.isEmpty())
             break;
-        addresses << address;
+        addresses << stored.address;
     }
     return addresses;
 }
@@ -254,7 +269,7 @@ void CIEShellComboBox::AddTypedAddress(const QString& address)
     addresses.removeAll(address);
     addresses.prepend(address);
     for (int n = 0; n < addresses.size() && n < kTypedMaximum; ++n)
-        appprofile::WriteProfileString(kTypedSection, QStringLiteral("url%1").arg(n + 1), addresses[n]);
+        TypedAddressFields().WriteSectionItem(kTypedSection, n + 1, {addresses[n]});
 }
 
 QStringList CIEShellComboBox::CompletionsFor(const QString& text)

@@ -1,7 +1,6 @@
 #include "listwidgets/CUIODListCtrl.h"
 
 #include "listwidgets/CUIODListViews.h"
-#include "platform/registry/AppProfile.h"
 #include "platform/registry/OptionFields.h"
 
 #include <QHeaderView>
@@ -19,10 +18,30 @@ const char* const kViewType = "ViewType";
 const char* const kColumnSizing = "ColumnSizing";
 const char* const kColumns = "Columns";
 const char* const kSortColumn = "SortColumn";
-const char* const kColumnOrder = "ColumnOrder";
-const char* const kColumnWidths = "ColumnWidths";
 
 constexpr int kDefaultColumnWidth = 100;
+
+// One column's stored place and width, under names followed by its number (from 1). The width
+// is written only while the list keeps widths.
+struct ColumnState
+{
+    int order = 0;
+    int width = 0;
+    bool keepsWidth = true;
+};
+
+const OptionFields<ColumnState>& ColumnFields()
+{
+    using S = ColumnState;
+    static const OptionFields<S> fields{
+        optionfields::Entry("ColumnOrder", &S::order),
+        optionfields::Entry<S>(
+            "ColumnWidths", FieldType::Number,
+            [](const S& c) { return c.keepsWidth ? QVariant(c.width) : QVariant(); },
+            [](S& c, const QVariant& v) { c.width = v.toInt(); }),
+    };
+    return fields;
+}
 
 } // namespace
 
@@ -226,9 +245,10 @@ void CUIODListCtrl::LoadColumnState(int columns)
     m_order.assign(size_t(columns), 0);
     m_widths.assign(size_t(columns), 0);
     for (int c = 0; c < columns; ++c) {
-        const QString number = QString::number(c + 1);
-        m_order[size_t(c)] = int(appprofile::GetProfileInt(m_strSection, kColumnOrder + number, 0));
-        m_widths[size_t(c)] = int(appprofile::GetProfileInt(m_strSection, kColumnWidths + number, 0));
+        ColumnState stored;
+        ColumnFields().ReadSectionItem(m_strSection, c + 1, stored);
+        m_order[size_t(c)] = stored.order;
+        m_widths[size_t(c)] = stored.width;
     }
 }
 
@@ -242,13 +262,11 @@ void CUIODListCtrl::SaveState()
         return;
     if (m_pTree)
         m_order = GetColumnOrderArray();
-    for (int c = 0; c < m_nColumns; ++c) {
-        const QString number = QString::number(c + 1);
-        appprofile::WriteProfileInt(s, kColumnOrder + number, c < int(m_order.size()) ? m_order[size_t(c)] : c);
-        if (!m_widths.empty())
-            appprofile::WriteProfileInt(s, kColumnWidths + number,
-                                        c < int(m_widths.size()) ? m_widths[size_t(c)] : 0);
-    }
+    for (int c = 0; c < m_nColumns; ++c)
+        ColumnFields().WriteSectionItem(s, c + 1,
+                                        {c < int(m_order.size()) ? m_order[size_t(c)] : c,
+                                         c < int(m_widths.size()) ? m_widths[size_t(c)] : 0,
+                                         !m_widths.empty()});
 }
 
 void CUIODListCtrl::LoadState()

@@ -23,11 +23,16 @@ using namespace outputids;
 
 namespace {
 
-const char* const kSize = "Size";
-
-QString EntryKey(const QString& key, int index)
+// Each list as it is kept: the count, then a sub-key per output. An output that does not load
+// keeps its defaults and the list goes on. The Result list is made from the stored kinds (and
+// appended to what it holds); the Default list is loaded in place, and only when the stored list
+// has its length.
+const OptionList<COutputList>& ListForm()
 {
-    return key + QStringLiteral("\\Output%1").arg(index);
+    static const OptionList<COutputList> form("Size", "\\Output", [](COutput& output, const QString& key) {
+        return LoadOutputObject(&output, key) != 0;
+    });
+    return form;
 }
 
 // Default-list positions that the option pages and the one-click commands address.
@@ -164,19 +169,12 @@ const OptionFields<COutputs>& COutputs::Fields()
     static const OptionFields<C> fields{
         // A list of another mode under the key is no list of this one.
         Field("Mode", &C::m_nMode).MustMatch(),
-        Part<C>(
-            "\\Result",
-            [](const C& o, const QString& key) {
-                return const_cast<C&>(o).SaveList(const_cast<C&>(o).m_Result, key) != 0;
-            },
-            [](C& o, const QString& key) { return o.LoadList(o.m_Result, key, true) != 0; })
+        List("\\Result", &C::m_Result, ListForm(),
+             [](const C& o, const QString& key) {
+                 return std::unique_ptr<COutput>(CreateOutputFromKey(o.m_nMode, key));
+             })
             .CopyWith([](C& to, const C& from) { CopyList(to.m_Result, from.m_Result); }),
-        Part<C>(
-            "\\Default",
-            [](const C& o, const QString& key) {
-                return const_cast<C&>(o).SaveList(const_cast<C&>(o).m_Default, key) != 0;
-            },
-            [](C& o, const QString& key) { return o.LoadList(o.m_Default, key, false) != 0; })
+        List("\\Default", &C::m_Default, ListForm())
             .CopyWith([](C& to, const C& from) { CopyList(to.m_Default, from.m_Default); }),
     };
     return fields;
@@ -187,50 +185,9 @@ int COutputs::Save(const QString& key)
     return Fields().Save(key, *this);
 }
 
-int COutputs::SaveList(COutputList& list, const QString& key)
-{
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-        if (!reg.CreateKey(key))
-            return 1;
-        reg.Write(kSize, int(list.size()));
-    }
-    for (size_t i = 0; i < list.size(); ++i)
-        if (!list[i]->Save(EntryKey(key, int(i))))
-            return 0;
-    return 1;
-}
-
 int COutputs::Load(const QString& key)
 {
     return Fields().Load(key, *this);
-}
-
-int COutputs::LoadList(COutputList& list, const QString& key, bool create)
-{
-    int count = 0;
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-        if (!reg.Open(key))
-            return 0;
-        if (!reg.Read(kSize, count))
-            count = 0;
-    }
-    if (create) {
-        for (int i = 0; i < count; ++i) {
-            COutput* output = CreateOutputFromKey(m_nMode, EntryKey(key, i));
-            if (!output)
-                return 0;
-            list.emplace_back(output);
-        }
-    }
-    // The Default list is loaded in place, and only when the stored list has its length.
-    if (count >= 0 && list.size() == size_t(count))
-        for (int j = 0; j < count; ++j)
-            LoadOutputObject(list[size_t(j)].get(), EntryKey(key, j));
-    return 1;
 }
 
 // Descriptions.

@@ -61,8 +61,6 @@ public:
     COutputList m_Default;
 
 protected:
-    int SaveList(COutputList& list, const QString& key);
-    int LoadList(COutputList& list, const QString& key, bool create);
     // The description texts that Describe shares between the image and the text list.
     bool DescribeCommon(int kind, QString& shortName, QString& arranged) const;
 };

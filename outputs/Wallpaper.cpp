@@ -3,7 +3,7 @@
 #include "outputs/DesktopProgram.h"
 #include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
-#include "platform/registry/CBCGPRegistry.h"
+#include "platform/registry/OptionFields.h"
 #include "platform/x11/X11RootBackground.h"
 
 #include <QDir>
@@ -17,9 +17,6 @@
 namespace {
 
 const QString kDesktopKey = QStringLiteral("Control Panel\\Desktop");
-const QString kWallpaper = QStringLiteral("Wallpaper");
-const QString kWallpaperStyle = QStringLiteral("WallpaperStyle");
-const QString kTileWallPaper = QStringLiteral("TileWallPaper");
 const QString kFileName = QStringLiteral("Quorvex wallpaper.bmp");
 
 // A desktop that draws its own background, and how to tell it and ask it.
@@ -210,11 +207,68 @@ const DesktopSetter* CurrentDesktopSetter()
     return nullptr;
 }
 
-bool ReadDesktopValue(const QString& name, QString& value)
+// The picture the desktop key remembers; the style is kept apart, as the two are written at
+// different times.
+struct DesktopPicture
 {
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    return reg.Open(kDesktopKey) && reg.Read(name, value);
+    QString path;
+};
+
+const OptionFields<DesktopPicture>& DesktopPictureFields()
+{
+    static const OptionFields<DesktopPicture> fields{
+        optionfields::Entry("Wallpaper", &DesktopPicture::path),
+    };
+    return fields;
+}
+
+// The style as the desktop key keeps it. Only some desktops keep "WallpaperStyle"; where it is
+// kept it is written back, and its stretched picture wins over the tile value, which then says
+// "0".
+struct DesktopStyle
+{
+    int style = WallpaperStyle::Centred;
+    bool keepsStyleValue = false;
+};
+
+const OptionFields<DesktopStyle>& DesktopStyleFields()
+{
+    using namespace optionfields;
+    using D = DesktopStyle;
+    const auto stretchedByStyleValue = [](const D& d) {
+        return d.keepsStyleValue && d.style == WallpaperStyle::Stretched;
+    };
+    static const OptionFields<D> fields{
+        Entry<D>(
+            "WallpaperStyle", FieldType::Text,
+            [](const D& d) {
+                if (!d.keepsStyleValue)
+                    return QVariant(); // not written
+                return QVariant(QString::fromLatin1(d.style == WallpaperStyle::Stretched ? "2" : "0"));
+            },
+            [](D& d, const QVariant& v) {
+                d.keepsStyleValue = v.isValid();
+                if (v.toString().trimmed() == QLatin1String("2"))
+                    d.style = WallpaperStyle::Stretched;
+            })
+            .OwnMissing(),
+        Entry<D>(
+            "TileWallPaper", FieldType::Text,
+            [stretchedByStyleValue](const D& d) {
+                return QVariant(QString::number(stretchedByStyleValue(d) ? 0 : d.style));
+            },
+            [stretchedByStyleValue](D& d, const QVariant& v) {
+                if (stretchedByStyleValue(d))
+                    return;
+                const QString tile = v.toString().trimmed();
+                d.style = tile == QLatin1String("1")   ? WallpaperStyle::Tiled
+                          : tile == QLatin1String("2") ? WallpaperStyle::Stretched
+                                                       : WallpaperStyle::Centred;
+            })
+            .OwnMissing()
+            .ReadLast(),
+    };
+    return fields;
 }
 
 QImage LoadPicture(const QString& path)
@@ -233,36 +287,19 @@ QString GetWallpaperFilePath()
 
 void SetWallpaperStyle(int style)
 {
-    bool styleWritten = false;
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-        QString existing;
-        if (reg.Open(kDesktopKey) && reg.Read(kWallpaperStyle, existing))
-            styleWritten = reg.Write(kWallpaperStyle,
-                                     style == WallpaperStyle::Stretched ? QStringLiteral("2")
-                                                                        : QStringLiteral("0"));
-    }
+    // Loaded first to learn whether the key keeps a "WallpaperStyle" of its own.
+    DesktopStyle desktop;
+    DesktopStyleFields().Load(kDesktopKey, desktop);
+    desktop.style = style;
     // The store is ours alone, so the key is made here where a desktop would have had it.
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-    if (!reg.CreateKey(kDesktopKey))
-        return;
-    const int tile = styleWritten && style == WallpaperStyle::Stretched ? 0 : style;
-    reg.Write(kTileWallPaper, QString::number(tile));
+    DesktopStyleFields().Save(kDesktopKey, desktop);
 }
 
 int GetWallpaperStyle()
 {
-    QString style, tile;
-    if (ReadDesktopValue(kWallpaperStyle, style) && style.trimmed() == QLatin1String("2"))
-        return WallpaperStyle::Stretched;
-    ReadDesktopValue(kTileWallPaper, tile);
-    if (tile.trimmed() == QLatin1String("1"))
-        return WallpaperStyle::Tiled;
-    if (tile.trimmed() == QLatin1String("2"))
-        return WallpaperStyle::Stretched;
-    return WallpaperStyle::Centred;
+    DesktopStyle desktop;
+    DesktopStyleFields().Load(kDesktopKey, desktop);
+    return desktop.style;
 }
 
 QImage PlaceWallpaper(const QImage& picture, const QSize& screen, int style)
@@ -295,12 +332,7 @@ QImage PlaceWallpaper(const QImage& picture, const QSize& screen, int style)
 
 BOOL SetWallpaper(const QString& path)
 {
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-        if (reg.CreateKey(kDesktopKey))
-            reg.Write(kWallpaper, path);
-    }
+    DesktopPictureFields().Save(kDesktopKey, DesktopPicture{path});
     const int style = GetWallpaperStyle();
     QString failure;
     bool shown = false;
@@ -336,9 +368,9 @@ QString GetWallpaperPath()
         if (!path.isEmpty())
             return path;
     }
-    QString path;
-    ReadDesktopValue(kWallpaper, path);
-    return path;
+    DesktopPicture stored;
+    DesktopPictureFields().Load(kDesktopKey, stored);
+    return stored.path;
 }
 
 BOOL RemoveWallpaper()

@@ -5,8 +5,16 @@
 namespace {
 
 const QString kSizeHistorySection = QStringLiteral("Size Histroy");
-constexpr const char* kFirstValue = "p%1";
-constexpr const char* kSecondValue = "DisplayName%1";
+
+// An entry's two values; the names are those the folder history uses.
+const OptionFields<SizeEntry>& SizeEntryFields()
+{
+    static const OptionFields<SizeEntry> fields{
+        optionfields::Entry("p", &SizeEntry::first),
+        optionfields::Entry("DisplayName", &SizeEntry::second),
+    };
+    return fields;
+}
 
 struct SizeHistoryHolder
 {
@@ -29,18 +37,17 @@ CHistroyOfSize::~CHistroyOfSize()
     Save();
 }
 
-// Reads back exactly the two values SaveEntry writes.
+// Reads back exactly the two values SaveEntry writes (0 where one is missing).
 SizeEntry CHistroyOfSize::LoadEntry(int n)
 {
-    return {appprofile::GetProfileInt(m_strSection, QString(kFirstValue).arg(n), 0),
-            appprofile::GetProfileInt(m_strSection, QString(kSecondValue).arg(n), 0)};
+    SizeEntry entry{0, 0};
+    SizeEntryFields().ReadSectionItem(m_strSection, n, entry);
+    return entry;
 }
 
 void CHistroyOfSize::SaveEntry(int n)
 {
-    const SizeEntry entry = GetAt(m_nPos);
-    appprofile::WriteProfileInt(m_strSection, QString(kFirstValue).arg(n), int(entry.first));
-    appprofile::WriteProfileInt(m_strSection, QString(kSecondValue).arg(n), int(entry.second));
+    SizeEntryFields().WriteSectionItem(m_strSection, n, GetAt(m_nPos));
     ++m_nPos;
 }
 

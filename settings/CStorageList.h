@@ -1,16 +1,35 @@
 #pragma once
 // Short ordered lists with a current position, stored in a section of the application's profile:
-// "Count", "Index" and the list's own values per entry. The size history of the recorder frame
+// a count, the current index and the list's own values per entry, each entry's names followed
+// by its place (an item table read with ReadSectionItem). The size history of the recorder frame
 // is one; the explorer's folder history is another.
 
 #include "platform/base/WinTypes.h"
-#include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QString>
 
 #include <memory>
 #include <utility>
 #include <vector>
+
+// What a list keeps beside its entries: their number, and the current index for other readers
+// (a load makes the last entry current).
+struct StorageListHeader
+{
+    int count = 0;
+    int index = -1;
+};
+
+inline const OptionFields<StorageListHeader>& StorageListHeaderFields()
+{
+    using H = StorageListHeader;
+    static const OptionFields<H> fields{
+        optionfields::Entry("Count", &H::count),
+        optionfields::Entry("Index", &H::index).WriteOnly(),
+    };
+    return fields;
+}
 
 template <typename Entry> class CStorageList
 {
@@ -21,8 +40,7 @@ public:
     // Writes "Count", "Index" and every entry from the first on.
     virtual void Save()
     {
-        WriteCount(int(m_entries.size()));
-        WriteIndex(m_nCurrent);
+        StorageListHeaderFields().WriteSection(m_strSection, {int(m_entries.size()), m_nCurrent});
         m_nPos = 0;
         for (int n = 0; n < int(m_entries.size()); ++n)
             SaveEntry(n);
@@ -68,16 +86,12 @@ public:
     // A negative stored count reads as none.
     int ReadCount() const
     {
-        const int count = int(appprofile::GetProfileInt(m_strSection, kCount, 0));
-        return count < 0 ? 0 : count;
+        StorageListHeader header;
+        StorageListHeaderFields().ReadSection(m_strSection, header);
+        return header.count < 0 ? 0 : header.count;
     }
-    void WriteCount(int count) { appprofile::WriteProfileInt(m_strSection, kCount, count); }
-    void WriteIndex(int index) { appprofile::WriteProfileInt(m_strSection, kIndex, index); }
 
 protected:
-    static constexpr const char* kCount = "Count";
-    static constexpr const char* kIndex = "Index";
-
     QString m_strSection;
     std::vector<Entry> m_entries;
     int m_nPos = -1; // the entry SaveEntry writes next

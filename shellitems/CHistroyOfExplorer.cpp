@@ -1,6 +1,6 @@
 #include "shellitems/CHistroyOfExplorer.h"
 
-#include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 #include "platform/shell/ItemIdList.h"
 #include "platform/shell/ShellFileInfo.h"
 
@@ -10,9 +10,24 @@
 
 namespace {
 
-constexpr const char* kSizeValue = "Size%1";
-constexpr const char* kListValue = "p%1";
-constexpr const char* kNameValue = "DisplayName%1";
+// An entry as the section keeps it: the item list's length, its bytes and the display name.
+struct StoredFolder
+{
+    int size = 0;
+    QByteArray list;
+    QString name;
+};
+
+const OptionFields<StoredFolder>& StoredFolderFields()
+{
+    using optionfields::Entry;
+    static const OptionFields<StoredFolder> fields{
+        Entry("Size", &StoredFolder::size),
+        Entry("p", &StoredFolder::list),
+        Entry("DisplayName", &StoredFolder::name),
+    };
+    return fields;
+}
 
 std::shared_ptr<ITEMIDLIST> Own(LPITEMIDLIST pidl)
 {
@@ -38,20 +53,18 @@ CHistroyOfExplorer::~CHistroyOfExplorer()
 ExplorerHistoryEntry CHistroyOfExplorer::LoadEntry(int n)
 {
     ExplorerHistoryEntry entry;
-    const int size = int(appprofile::GetProfileInt(m_strSection, QString(kSizeValue).arg(n), 0));
-    if (size <= 0)
-        return entry;
-    QByteArray bytes;
-    if (!appprofile::GetProfileBinary(m_strSection, QString(kListValue).arg(n), bytes) ||
-        bytes.size() != size ||
-        shell::ValidateList(bytes.constData(), size_t(bytes.size())) != UINT(size))
+    StoredFolder stored;
+    StoredFolderFields().ReadSectionItem(m_strSection, n, stored);
+    const int size = stored.size;
+    if (size <= 0 || stored.list.size() != size ||
+        shell::ValidateList(stored.list.constData(), size_t(size)) != UINT(size))
         return entry;
     auto* pidl = static_cast<LPITEMIDLIST>(SHAlloc(size_t(size)));
     if (!pidl)
         return entry;
-    std::memcpy(pidl, bytes.constData(), size_t(size));
+    std::memcpy(pidl, stored.list.constData(), size_t(size));
     entry.pidl = Own(pidl);
-    entry.name = appprofile::GetProfileString(m_strSection, QString(kNameValue).arg(n), QString());
+    entry.name = stored.name;
     return entry;
 }
 
@@ -59,11 +72,10 @@ void CHistroyOfExplorer::SaveEntry(int n)
 {
     const ExplorerHistoryEntry entry = GetAt(m_nPos);
     const UINT size = shell::ListSize(entry.pidl.get());
-    appprofile::WriteProfileInt(m_strSection, QString(kSizeValue).arg(n), int(size));
-    appprofile::WriteProfileBinary(
-        m_strSection, QString(kListValue).arg(n),
-        QByteArray(reinterpret_cast<const char*>(entry.pidl.get()), qsizetype(size)));
-    appprofile::WriteProfileString(m_strSection, QString(kNameValue).arg(n), entry.name);
+    StoredFolderFields().WriteSectionItem(
+        m_strSection, n,
+        {int(size), QByteArray(reinterpret_cast<const char*>(entry.pidl.get()), qsizetype(size)),
+         entry.name});
     ++m_nPos;
 }
 

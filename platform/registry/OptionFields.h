@@ -4,7 +4,10 @@
 // its type and its default (what a new object holds), and the table alone saves the object under
 // a settings key, loads it back, copies it and gives the automation property table; the same
 // table reads and writes the entries of an application profile section (ReadSection,
-// WriteSection). No class names a stored value anywhere else.
+// WriteSection), or those of one item of a list kept there, each name followed by the item's
+// place (ReadSectionItem, WriteSectionItem). A list of records under sub-keys is kept by an
+// OptionList: its count under one value, each item under a sub-key named from its place. No
+// class names a stored value anywhere else.
 //
 //   const OptionFields<CCursorOptions>& CCursorOptions::Fields()
 //   {
@@ -48,6 +51,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 enum class FieldType
@@ -252,32 +256,24 @@ public:
 
     // Reads every value of the table from a profile section, in the load's order. A section
     // holds values only: keys' paths and parts are not read.
-    void ReadSection(const QString& section, T& object) const
+    void ReadSection(const QString& section, T& object) const { ReadSectionEntries(section, QString(), object); }
+
+    // The entries of item n of a list kept in a section: each stored name followed by n
+    // ("p" gives "p0", "p1", ...).
+    void ReadSectionItem(const QString& section, int n, T& object) const
     {
-        for (const OptionField<T>* f : ReadOrder()) {
-            if (!Readable(*f))
-                continue;
-            QVariant value = appprofile::ReadProfileValue(section, QString::fromLatin1(f->stored), f->type);
-            if (!value.isValid() && f->missing == OptionField<T>::Missing::Resets)
-                value = f->ifMissing;
-            if (value.isValid() || f->missing == OptionField<T>::Missing::Passes)
-                f->set(object, value);
-        }
+        ReadSectionEntries(section, QString::number(n), object);
+    }
+    bool WriteSectionItem(const QString& section, int n, const T& object) const
+    {
+        return WriteSectionEntries(section, QString::number(n), object, ~0u);
     }
 
     // Writes the values of the groups asked for into a profile section; false when the store
     // refused one (the others are written all the same).
     bool WriteSection(const QString& section, const T& object, unsigned groups = ~0u) const
     {
-        bool ok = true;
-        for (const OptionField<T>& f : m_fields) {
-            if (f.kind != OptionField<T>::Kind::Value || !f.stored || !(f.groups & groups))
-                continue;
-            const QVariant value = f.get(object);
-            if (value.isValid())
-                ok = appprofile::WriteProfileValue(section, QString::fromLatin1(f.stored), f.type, value) && ok;
-        }
-        return ok;
+        return WriteSectionEntries(section, QString(), object, groups);
     }
 
     // Copies the stored values (and the parts that copy themselves) of one object into another:
@@ -341,6 +337,36 @@ public:
     }
 
 private:
+    void ReadSectionEntries(const QString& section, const QString& suffix, T& object) const
+    {
+        for (const OptionField<T>* f : ReadOrder()) {
+            if (!Readable(*f))
+                continue;
+            QVariant value =
+                appprofile::ReadProfileValue(section, QString::fromLatin1(f->stored) + suffix, f->type);
+            if (!value.isValid() && f->missing == OptionField<T>::Missing::Resets)
+                value = f->ifMissing;
+            if (value.isValid() || f->missing == OptionField<T>::Missing::Passes)
+                f->set(object, value);
+        }
+    }
+
+    bool WriteSectionEntries(const QString& section, const QString& suffix, const T& object,
+                             unsigned groups) const
+    {
+        bool ok = true;
+        for (const OptionField<T>& f : m_fields) {
+            if (f.kind != OptionField<T>::Kind::Value || !f.stored || !(f.groups & groups))
+                continue;
+            const QVariant value = f.get(object);
+            if (value.isValid())
+                ok = appprofile::WriteProfileValue(section, QString::fromLatin1(f.stored) + suffix,
+                                                   f.type, value) &&
+                     ok;
+        }
+        return ok;
+    }
+
     bool LoadValues(const QString& key, T& object) const
     {
         CBCGPRegistrySP sp;
@@ -427,6 +453,88 @@ private:
     Settle m_settle;
 };
 
+// A list of records kept under one key: the number of items under one value, and each item a
+// record of its own under a sub-key named from its place (item "\\Filter": "\\Filter0",
+// "\\Filter1", ...). L holds pointers to records that save and load themselves (Save(key),
+// Load(key)).
+//
+//   static const OptionList<FilterList> form("Size", "\\Filter");
+//   form.Save(key, list);
+template <class L> class OptionList
+{
+public:
+    using Pointer = typename L::value_type;
+    using Item = std::remove_reference_t<decltype(*std::declval<Pointer&>())>;
+    // Loads one item from its sub-key; false ends the list's load.
+    using LoadItem = std::function<bool(Item&, const QString& key)>;
+    // The item a sub-key holds, new; null when it holds none the list can take.
+    using Make = std::function<Pointer(const QString& key)>;
+
+    OptionList(const char* count, const char* item, LoadItem load = {})
+        : m_count(count), m_item(item), m_load(std::move(load))
+    {
+    }
+
+    QString ItemKey(const QString& key, int n) const
+    {
+        return key + QLatin1String(m_item) + QString::number(n);
+    }
+
+    // Creates the key, writes the count and saves the items in order; false at the first
+    // failure (the items before it stay saved).
+    bool Save(const QString& key, const L& list) const
+    {
+        {
+            CBCGPRegistrySP sp;
+            CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+            if (!reg.CreateKey(key) || !WriteFieldValue(reg, m_count, FieldType::Number, int(list.size())))
+                return false;
+        }
+        for (size_t n = 0; n < list.size(); ++n)
+            if (!list[n]->Save(ItemKey(key, int(n))))
+                return false;
+        return true;
+    }
+
+    // Opens the key and reads the count (none: 0). With make, the item of each sub-key is made
+    // and appended; false at the first sub-key that gives none (those made stay). When the list
+    // then holds as many items as the count, each loads from its sub-key; otherwise every item
+    // keeps what it holds. False when the key is missing or an item's load fails.
+    bool Load(const QString& key, L& list, const Make& make = {}) const
+    {
+        QVariant stored;
+        {
+            CBCGPRegistrySP sp;
+            CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+            if (!reg.Open(key))
+                return false;
+            ReadFieldValue(reg, m_count, FieldType::Number, stored);
+        }
+        const int count = stored.toInt();
+        if (make) {
+            for (int n = 0; n < count; ++n) {
+                Pointer item = make(ItemKey(key, n));
+                if (!item)
+                    return false;
+                list.push_back(std::move(item));
+            }
+        }
+        if (int(list.size()) != count)
+            return true;
+        for (int n = 0; n < count; ++n) {
+            Item& item = *list[size_t(n)];
+            if (!(m_load ? m_load(item, ItemKey(key, n)) : bool(item.Load(ItemKey(key, n)))))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    const char* m_count;
+    const char* m_item;
+    LoadItem m_load;
+};
+
 namespace optionfields {
 
 template <class M> constexpr FieldType TypeOf()
@@ -506,6 +614,12 @@ template <class T, class M> OptionField<T> Field(const char* name, M T::*member)
     return Field(name, name, member);
 }
 
+// A member stored under that name, with no property for scripts.
+template <class T, class M> OptionField<T> Entry(const char* stored, M T::*member)
+{
+    return Field(nullptr, stored, member);
+}
+
 // A member of a member record, stored among the object's own values.
 template <class T, class R, class M>
 OptionField<T> Field(const char* name, const char* stored, R T::*record, M R::*member)
@@ -560,6 +674,22 @@ template <class T, class M> OptionField<T> Part(const char* subKey, M T::*member
     else if constexpr (requires(M& to, const M& from) { to.CopyFrom(from); })
         f.copyPart = [member](T& to, const T& from) { (to.*member).CopyFrom(from.*member); };
     return f;
+}
+
+
+// A member list under key + subKey, through its list form; with make, a load appends the items
+// it makes from the sub-keys (the owner may say what it makes).
+template <class T, class L>
+OptionField<T> List(const char* subKey, L T::*member, const OptionList<L>& form,
+                    std::type_identity_t<std::function<typename L::value_type(const T&, const QString&)>> make = {})
+{
+    return Part<T>(
+        subKey, [member, &form](const T& o, const QString& key) { return form.Save(key, o.*member); },
+        [member, &form, make](T& o, const QString& key) {
+            if (!make)
+                return form.Load(key, o.*member);
+            return form.Load(key, o.*member, [&o, &make](const QString& itemKey) { return make(o, itemKey); });
+        });
 }
 
 } // namespace optionfields

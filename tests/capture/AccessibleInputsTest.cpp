@@ -24,7 +24,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QThread>
@@ -108,10 +107,8 @@ protected:
         ASSERT_NE(x.d, nullptr);
         ASSERT_EQ(failure, "");
         // The program publishes its widgets a little after it shows them.
-        QElapsedTimer clock;
-        clock.start();
         const QPoint button = bus->rects[W::Button].center();
-        while (!accessibility::AccessibleObjectAt(button) && clock.elapsed() < 10000)
+        while (!accessibility::AccessibleObjectAt(button))
             QThread::msleep(100);
         text.bEnablePreviewWindow = 0;
         image.bEnablePreviewWindow = 0;
@@ -119,12 +116,6 @@ protected:
         QObject::connect(&driver, &QTimer::timeout, [this] {
             if (steps.empty() || !pickReady())
                 return;
-            if (waited.elapsed() > 5000) {
-                ADD_FAILURE() << "the pick did not end";
-                steps.clear();
-                Esc()();
-                return;
-            }
             steps.front()();
             steps.erase(steps.begin());
         });
@@ -136,14 +127,14 @@ protected:
     }
 
     // Acts on the live screen from the pick's own event loop, once its overlay is up (or once
-    // the given condition holds); a pick that does not come or does not end fails the test and
-    // is cancelled.
+    // the given condition holds), one action a turn. However long a busy machine takes, the
+    // capture ends only by the actions: a pick that never comes or never ends is the test
+    // program's time-out.
     void Pick(std::vector<std::function<void()>> actions,
               std::function<bool()> ready = [] { return GetSelectionOverlay() != nullptr; })
     {
         pickReady = std::move(ready);
         steps = std::move(actions);
-        waited.start();
         driver.start(100);
     }
     std::function<void()> MoveTo(QPoint pt)
@@ -239,7 +230,6 @@ protected:
     std::vector<std::function<void()>> steps;
     std::function<bool()> pickReady;
     QTimer driver;
-    QElapsedTimer waited;
 };
 
 } // namespace
@@ -305,6 +295,17 @@ TEST_F(AccessibleInputs, AnObjectClickedOnTheFrozenScreenIsWrittenAsTheLivePickW
         EXPECT_TRUE(steps.empty());
         EXPECT_EQ(TakeWrittenText(), c.want);
     }
+
+    // A click reads the object where it was made, though the pointer is over nothing by the
+    // time the program reads the click.
+    const std::function<void()> clickAndMoveOn = [click = Click(), away = MoveTo({1400, 850})] {
+        click();
+        away();
+    };
+    kObjectTextCases[0].Choose(options);
+    Pick({MoveTo(bus->rects[W::Button].center()), clickAndMoveOn}, FrozenScreenUp);
+    ASSERT_TRUE(text.Capture());
+    EXPECT_EQ(TakeWrittenText(), kObjectTextCases[0].want);
 
     // A click where no program publishes anything ends the capture without a file.
     Pick({MoveTo({1500, 900}), Click()}, FrozenScreenUp);

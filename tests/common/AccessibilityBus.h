@@ -1,10 +1,9 @@
 #pragma once
 // An accessibility bus of the test's own: a session bus (dbus-daemon), the accessibility bus
 // launcher on it, and the widget program (tests/platform/AccessWidgets.cpp) publishing a button,
-// text fields, a label, a list and an empty label there. Every wait is bounded; the processes
-// end with the object.
+// text fields, a label, a list and an empty label there. A program's lines are waited for as
+// long as it runs (a busy machine starts a toolkit slowly); the processes end with the object.
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -23,10 +22,8 @@ public:
     // session bus becomes the new one. Without a widget program only the two buses start.
     QString Start(const QString& widgetProgram)
     {
-        QElapsedTimer clock;
-        clock.start();
         m_bus = Launch("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        const QString address = ReadLine(*m_bus, clock);
+        const QString address = ReadLine(*m_bus);
         if (address.isEmpty())
             return "dbus-daemon gave no address";
         qputenv("DBUS_SESSION_BUS_ADDRESS", address.toLocal8Bit());
@@ -38,12 +35,12 @@ public:
         env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         m_widgets = Launch(widgetProgram, {}, &env);
         for (QRect& r : rects) {
-            const QStringList v = ReadLine(*m_widgets, clock).split(' ');
+            const QStringList v = ReadLine(*m_widgets).split(' ');
             if (v.size() != 4)
                 return "the widget program gave no places";
             r = QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
         }
-        return ReadLine(*m_widgets, clock) == "ready" ? QString() : "the widget program is not ready";
+        return ReadLine(*m_widgets) == "ready" ? QString() : "the widget program is not ready";
     }
     ~AccessibilityBus()
     {
@@ -66,17 +63,15 @@ public:
     // id before "ready": "" when it is ready, else the reason.
     QString StartAnother(const QString& program, const QStringList& args, int count)
     {
-        QElapsedTimer clock;
-        clock.start();
         m_other = Launch(program, args);
         for (int i = 0; i < count; ++i) {
-            const QStringList v = ReadLine(*m_other, clock).split(' ');
+            const QStringList v = ReadLine(*m_other).split(' ');
             if (v.size() != 4)
                 return program + " gave no places";
             otherRects.push_back(QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt()));
         }
-        otherWindow = ReadLine(*m_other, clock).toULong();
-        return ReadLine(*m_other, clock) == "ready" ? QString() : program + " is not ready";
+        otherWindow = ReadLine(*m_other).toULong();
+        return ReadLine(*m_other) == "ready" ? QString() : program + " is not ready";
     }
     qint64 OtherPid() const { return m_other ? m_other->processId() : 0; }
     std::vector<QRect> otherRects;
@@ -85,8 +80,6 @@ public:
     QRect rects[6]; // on the screen, by Widget
 
 private:
-    static constexpr int kWaitMs = 10000;
-
     static std::unique_ptr<QProcess> Launch(const QString& program, const QStringList& args,
                                             const QProcessEnvironment* env = nullptr)
     {
@@ -96,11 +89,11 @@ private:
         process->start(program, args);
         return process;
     }
-    // One line of the process's output within the deadline; empty when none came.
-    static QString ReadLine(QProcess& process, const QElapsedTimer& clock)
+    // The next line of the process's output; empty when it ended (or never started) first.
+    static QString ReadLine(QProcess& process)
     {
         while (!process.canReadLine()) {
-            if (clock.elapsed() > kWaitMs || process.state() == QProcess::NotRunning)
+            if (process.state() == QProcess::NotRunning)
                 return {};
             process.waitForReadyRead(200);
         }

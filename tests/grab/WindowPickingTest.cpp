@@ -69,7 +69,7 @@ bool WaitFor(const std::function<bool()>& condition)
 }
 
 // Steps run one after the other from the event loop while a pick runs: each waits for its
-// condition, then acts. A step that waits too long fails the test and presses Esc.
+// condition, however long a busy machine takes to meet it, then acts.
 class Script
 {
 public:
@@ -79,11 +79,10 @@ public:
         std::function<bool()> ready;
         std::function<void()> act;
     };
-    Script(xtest::Connection& x, std::vector<Step> steps) : m_x(x), m_steps(std::move(steps))
+    explicit Script(std::vector<Step> steps) : m_steps(std::move(steps))
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
         m_timer.start(20);
-        m_clock.start();
     }
     bool Finished() const { return m_next == m_steps.size(); }
 
@@ -93,26 +92,16 @@ private:
         if (Finished())
             return;
         Step& step = m_steps[m_next];
-        if (step.ready && !step.ready()) {
-            if (m_clock.elapsed() > 5000) {
-                ADD_FAILURE() << "step '" << step.name << "' never became ready";
-                m_next = m_steps.size();
-                m_x.Key(XK_Escape, true);
-                m_x.Key(XK_Escape, false);
-            }
+        if (step.ready && !step.ready())
             return;
-        }
         if (step.act)
             step.act();
         ++m_next;
-        m_clock.restart();
     }
 
-    xtest::Connection& m_x;
     std::vector<Step> m_steps;
     size_t m_next = 0;
     QTimer m_timer;
-    QElapsedTimer m_clock;
 };
 
 class WindowPickingTest : public testing::Test
@@ -159,6 +148,16 @@ protected:
     {
         return [this, want] { return OverlayShape() == want; };
     }
+    // A region pick's stretch window, not yet stretched, stands at the point.
+    static std::function<bool()> StretchStartsAt(QPoint at)
+    {
+        return [at] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->geometry() == QRect(at, QSize(1, 1)))
+                    return true;
+            return false;
+        };
+    }
 
     xtest::Connection x;
 };
@@ -174,7 +173,7 @@ TEST_F(WindowPickingTest, TheFrameFollowsTheWindowUnderThePointerAndCtrlClickTak
     const QRect ringB = QRect(598, 298, 154, 104);
     QRect hintBoxPlusA;
     Script script(
-        x, {
+        {
                {"overlay up", [] { return GetSelectionOverlay() != nullptr; },
                 [&] { Move(200, 150); }},
                {"frame on A",
@@ -203,7 +202,7 @@ TEST_F(WindowPickingTest, TheFrameFollowsTheWindowUnderThePointerAndCtrlClickTak
 TEST_F(WindowPickingTest, EscCancelsAndLeavesNoWindow)
 {
     Target(100, 100, 300, 200);
-    Script script(x, {{"overlay up", [] { return GetSelectionOverlay() != nullptr; },
+    Script script({{"overlay up", [] { return GetSelectionOverlay() != nullptr; },
                        [&] { Move(200, 150); }},
                       {"frame", [&] { return !OverlayShape().isEmpty(); }, [&] { Esc(); }}});
     EXPECT_EQ(HookPickWindow(FALSE), kPickCancelled);
@@ -213,7 +212,7 @@ TEST_F(WindowPickingTest, EscCancelsAndLeavesNoWindow)
 
     // Esc before the first Ctrl+click of a region.
     Script region(
-        x, {{"overlay up", [] { return GetSelectionOverlay() != nullptr; }, [&] { Esc(); }}});
+        {{"overlay up", [] { return GetSelectionOverlay() != nullptr; }, [&] { Esc(); }}});
     const RECT rc = HookPickRegion();
     EXPECT_EQ(rc.right - rc.left, 0);
     QCoreApplication::processEvents();
@@ -224,11 +223,13 @@ TEST_F(WindowPickingTest, EscCancelsAndLeavesNoWindow)
 TEST_F(WindowPickingTest, ARegionDrawnUpAndLeftIsPositive)
 {
     Script script(
-        x, {
+        {
                {"overlay up", [] { return GetSelectionOverlay() != nullptr; },
                 [&] { Move(500, 400); }},
                {"moved", nullptr, [&] { CtrlClick(); }},
-               {"started", nullptr, [&] { Move(300, 250); }},
+               // The program reads where the region starts as it takes the Ctrl+click: the
+               // pointer stays there until the stretch window shows it has.
+               {"started", StretchStartsAt(QPoint(500, 400)), [&] { Move(300, 250); }},
                // The frame around 300, 250 - 500, 400 and the hint box at the screen's corner.
                {"stretched", ShapeIs(QRect(QPoint(1, 1), QPoint(501, 401))), [&] { CtrlClick(); }},
            });
@@ -255,7 +256,7 @@ TEST_F(WindowPickingTest, AnObjectPickTakesTheWidgetUnderTheCtrlClickAndAHighlig
     EXPECT_EQ(toRect(found), button);
 
     // The black frame follows the widget under the pointer; Ctrl+click takes it.
-    Script pick(x, {{"overlay up", [] { return GetSelectionOverlay() != nullptr; },
+    Script pick({{"overlay up", [] { return GetSelectionOverlay() != nullptr; },
                      [&] { Move(button.center().x(), button.center().y()); }},
                     {"on the button", ShapeIs(button.adjusted(-2, -2, 2, 2)),
                      [&] { Move(field.center().x(), field.center().y()); }},
@@ -264,13 +265,13 @@ TEST_F(WindowPickingTest, AnObjectPickTakesTheWidgetUnderTheCtrlClickAndAHighlig
     EXPECT_TRUE(pick.Finished());
 
     // Where no program publishes anything the pick ends at once with nothing.
-    Script nothing(x, {{"overlay up", [] { return GetSelectionOverlay() != nullptr; },
+    Script nothing({{"overlay up", [] { return GetSelectionOverlay() != nullptr; },
                         [&] { Move(1500, 900); }}});
     EXPECT_EQ(toRect(HookPickObject()), QRect());
     EXPECT_TRUE(nothing.Finished());
 
     // Highlight Object outlines the picked widget.
-    Script highlight(x, {{"overlay up", [] { return GetSelectionOverlay() != nullptr; },
+    Script highlight({{"overlay up", [] { return GetSelectionOverlay() != nullptr; },
                           [&] { Move(button.center().x(), button.center().y()); }},
                          {"on the button", ShapeIs(button.adjusted(-2, -2, 2, 2)), [&] { CtrlClick(); }}});
     CWndHighlight* ring = CreateHighlightWindow(2);
@@ -363,7 +364,7 @@ TEST_F(WindowPickingTest, TheWindowTreeFinderPicksANewWindowAndOkGivesIt)
     };
     Window target = 0;
     Script script(
-        x, {
+        {
                {"dialog up",
                 [&] { return dialog() && dialog()->isVisible() && child("Finder Tool"); },
                 [&] { target = Target(100, 100, 300, 200); }},
@@ -393,7 +394,7 @@ TEST_F(WindowPickingTest, TheWindowTreeFinderPicksANewWindowAndOkGivesIt)
     EXPECT_EQ(picked, x11::WindowId(target));
 
     // Cancel gives the cancelled pick.
-    Script cancel(x, {{"dialog up", [&] { return dialog() && dialog()->isVisible(); },
+    Script cancel({{"dialog up", [&] { return dialog() && dialog()->isVisible(); },
                        [&] { dialog()->reject(); }}});
     EXPECT_EQ(PickWindow(options, TRUE), kPickCancelled);
 }

@@ -661,3 +661,105 @@ TEST(Registry, FieldTableKeepsBytesUnderAKeyAsABinaryValue)
     EXPECT_FALSE(fields.Load(key, other));
     EXPECT_TRUE(other.block.isEmpty());
 }
+
+namespace {
+
+// A record of a list: saves and loads itself under its own key.
+struct Shape
+{
+    int sides = 0;
+    static const OptionFields<Shape>& Fields()
+    {
+        static const OptionFields<Shape> fields{optionfields::Field("Sides", &Shape::sides)};
+        return fields;
+    }
+    bool Save(const QString& key) const { return Fields().Save(key, *this); }
+    bool Load(const QString& key) { return Fields().Load(key, *this); }
+};
+using Shapes = std::vector<std::unique_ptr<Shape>>;
+
+Shapes MakeShapes(std::initializer_list<int> sides)
+{
+    Shapes shapes;
+    for (int n : sides) {
+        shapes.push_back(std::make_unique<Shape>());
+        shapes.back()->sides = n;
+    }
+    return shapes;
+}
+
+std::vector<int> SidesOf(const Shapes& shapes)
+{
+    std::vector<int> sides;
+    for (const auto& s : shapes)
+        sides.push_back(s->sides);
+    return sides;
+}
+
+} // namespace
+
+// A list of records under one key: its count under one value and each item under a sub-key named
+// from its place; a load makes the items or fills those the list holds when the counts agree.
+TEST(Registry, FieldListKeepsItsCountAndEachItemUnderItsNumberedSubKey)
+{
+    static const OptionList<Shapes> form("Size", "\\Shape");
+    const QString key = "Software\\Table List";
+    ASSERT_TRUE(form.Save(key, MakeShapes({3, 4, 5})));
+
+    const auto count = registry::QueryValue(Root::CurrentUser, key, "Size");
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->type, registry::ValueType::Dword);
+    EXPECT_EQ(count->number, 3u);
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+        ASSERT_TRUE(reg.Open(key));
+        QStringList subKeys;
+        reg.ReadSubKeys(subKeys);
+        subKeys.sort();
+        EXPECT_EQ(subKeys, QStringList({"Shape0", "Shape1", "Shape2"}));
+    }
+    for (int n = 0; n < 3; ++n) {
+        const auto sides = registry::QueryValue(Root::CurrentUser, key + QString("\\Shape%1").arg(n), "Sides");
+        ASSERT_TRUE(sides) << n;
+        EXPECT_EQ(sides->number, DWORD(3 + n));
+    }
+
+    // Made from the sub-keys, in order.
+    QStringList asked;
+    const auto make = [&asked](const QString& itemKey) {
+        asked << itemKey;
+        return std::make_unique<Shape>();
+    };
+    Shapes made;
+    ASSERT_TRUE(form.Load(key, made, make));
+    EXPECT_EQ(asked, QStringList({key + "\\Shape0", key + "\\Shape1", key + "\\Shape2"}));
+    EXPECT_EQ(SidesOf(made), std::vector<int>({3, 4, 5}));
+
+    // Filled in place only when the counts agree.
+    Shapes three = MakeShapes({0, 0, 0});
+    ASSERT_TRUE(form.Load(key, three));
+    EXPECT_EQ(SidesOf(three), std::vector<int>({3, 4, 5}));
+    Shapes two = MakeShapes({9, 9});
+    ASSERT_TRUE(form.Load(key, two));
+    EXPECT_EQ(SidesOf(two), std::vector<int>({9, 9}));
+
+    // A sub-key that makes nothing ends the load, keeping what was made before it; so does an
+    // item that does not load, and a missing key.
+    Shapes cut;
+    EXPECT_FALSE(form.Load(key, cut, [](const QString& itemKey) {
+        return itemKey.endsWith("1") ? nullptr : std::make_unique<Shape>();
+    }));
+    EXPECT_EQ(cut.size(), 1u);
+    ASSERT_TRUE(registry::DeleteValue(Root::CurrentUser, key + "\\Shape1", "Sides"));
+    Shapes broken = MakeShapes({0, 0, 0});
+    EXPECT_FALSE(form.Load(key, broken));
+    EXPECT_EQ(SidesOf(broken), std::vector<int>({3, 0, 0}));
+    Shapes none;
+    EXPECT_FALSE(form.Load("Software\\No Such List", none, make));
+
+    // An empty list is its count alone.
+    const QString emptyKey = "Software\\Table Empty List";
+    ASSERT_TRUE(form.Save(emptyKey, Shapes{}));
+    EXPECT_EQ(registry::QueryValue(Root::CurrentUser, emptyKey, "Size")->number, 0u);
+}

@@ -109,12 +109,17 @@ TEST_F(EditorOutputs, FileOutputWritesTheSelectionOrTheWholeText)
     QDir().mkpath(folder);
     fileOutput(doc, folder);
     send(doc, ID_ONE_CLICK_FILE);
+    EXPECT_EQ(written(folder), QStringList{"first line\nsecond line"});
     QTextEdit* edit = doc->GetView()->GetTextEdit();
     QTextCursor cursor(edit->document());
     cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
     edit->setTextCursor(cursor);
     send(doc, ID_ONE_CLICK_FILE);
-    EXPECT_EQ(written(folder), (QStringList{"first line\nsecond line", "first"}));
+    // The names carry the time with its seconds unpadded, so the second file's name may sort
+    // before the first's (written at 9 s and at 10 s past the minute).
+    QStringList texts = written(folder);
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{"first", "first line\nsecond line"}));
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 

@@ -1,5 +1,6 @@
 #include "settings/CStorageList.h"
 
+#include "platform/registry/AppProfile.h"
 #include "platform/registry/RegistryDatabase.h"
 
 #include <gtest/gtest.h>

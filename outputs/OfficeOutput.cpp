@@ -340,7 +340,10 @@ HelperRun RunHelper(int application, const QStringList& arguments, const QString
                 run.badLine = line;
         }
     };
-    while (!process.waitForFinished(window ? 50 : 200)) {
+    // The window's events may take the helper's end (its process notifier is among them): then
+    // the process is no longer running and waitForFinished, which is false for a process that
+    // has finished already, would never end the loop.
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(window ? 50 : 200)) {
         const qsizetype told = run.events.size();
         readLines();
         if (run.events.size() != told || !run.badLine.isEmpty()) {

@@ -135,8 +135,11 @@ TEST(BatchProgram, AUserProcessesThreeFilesOneDamagedAndContinuesToBatchOutput)
     ASSERT_TRUE(ClickNamed(desk, pid, title, "Remove"));
     ASSERT_TRUE(Poll([&] { return files().isEmpty(); })) << files().join("|").toStdString();
     ASSERT_TRUE(ClickNamed(desk, pid, title, "Next"));
-    ASSERT_TRUE(Poll([&] { return desk.Active() != wizard; })) << "the wizard stayed the active window";
-    const Window refusal = desk.Active();
+    Window refusal = xtest::kNoWindow;
+    ASSERT_TRUE(Poll([&] {
+        refusal = desk.Active();
+        return refusal != xtest::kNoWindow && refusal != wizard;
+    })) << "the wizard stayed the active window";
     Shot(desk, refusal, "batch-program-no-files.png");
     ASSERT_TRUE(WindowTree(pid, QString::fromStdString(desk.Title(refusal)), [](const AccessibleNode& box) {
         return FindNamed(box, "It must contain at least one file to select.", "label") != nullptr;
@@ -245,9 +248,12 @@ TEST(BatchProgram, AUserProcessesThreeFilesOneDamagedAndContinuesToBatchOutput)
     // Finish: the run, then its closing message.
     ASSERT_TRUE(ClickNamed(desk, pid, title, "Finish"));
     Window done = xtest::kNoWindow;
+    // Between the progress window and the message no window is active (the window manager's
+    // active window is none): that is not the message.
     ASSERT_TRUE(Poll([&] {
         done = desk.Active();
-        return done != wizard && done != frame && desk.Title(done) != "Batch Processing Wizard";
+        return done != xtest::kNoWindow && done != wizard && done != frame &&
+               desk.Title(done) != "Batch Processing Wizard";
     }, 20000));
     Shot(desk, done, "batch-program-done.png");
     QString message;

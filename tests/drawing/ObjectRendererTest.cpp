@@ -66,7 +66,7 @@ QString SavePicture(const QString& name, int w, int h)
 }
 
 template <class Box>
-std::unique_ptr<Box> Placed(std::unique_ptr<Box> box, int l, int t, int r, int b)
+std::unique_ptr<Box> PlacedBox(std::unique_ptr<Box> box, int l, int t, int r, int b)
 {
     box->SetTopLeft(l, t);
     box->SetBottomRight(r, b);
@@ -105,12 +105,12 @@ TEST_F(Renderer, SelectionShapesBecomeWhiteOpaqueMasksWithoutOutline)
     };
     const Case cases[] = {
         {"box",
-         [] { return Placed(std::make_unique<CBoxObj>(ObjSelectStyle()), 10, 20, 50, 60); },
+         [] { return PlacedBox(std::make_unique<CBoxObj>(ObjSelectStyle()), 10, 20, 50, 60); },
          {10, 20, 50, 60},
          {0, 0},
          {-1, -1}},
         {"ellipse",
-         [] { return Placed(std::make_unique<CEllipseObj>(), 0, 0, 40, 40); },
+         [] { return PlacedBox(std::make_unique<CEllipseObj>(), 0, 0, 40, 40); },
          {0, 0, 40, 40},
          {20, 20},
          {1, 1}},
@@ -157,7 +157,7 @@ TEST_F(Renderer, BoxOutlineStaysInsideAndOnlyWhenThePenIsUsed)
 {
     for (int usePen : {1, 0}) {
         SCOPED_TRACE(usePen);
-        auto box = Placed(std::make_unique<CBoxObj>(SolidStyle(0xFFFF0000, 4, 0xFF0000FF, usePen)),
+        auto box = PlacedBox(std::make_unique<CBoxObj>(SolidStyle(0xFFFF0000, 4, 0xFF0000FF, usePen)),
                           30, 40, 70, 70);
         FCObjImage img;
         box->RenderToImage(img);
@@ -177,7 +177,7 @@ TEST_F(Renderer, StyleSmoothingDecidesTheEdges)
         SCOPED_TRACE(smoothing);
         ObjStyle style = SolidStyle(0xFFFFFFFF, 1, 0xFFFFFFFF, 0);
         style.SmoothingMode = smoothing;
-        auto ellipse = Placed(std::make_unique<CEllipseObj>(style), 0, 0, 41, 31);
+        auto ellipse = PlacedBox(std::make_unique<CEllipseObj>(style), 0, 0, 41, 31);
         FCObjImage img;
         ellipse->RenderToImage(img);
         const bool partial =
@@ -217,7 +217,7 @@ TEST_F(Renderer, LinePenWidensTheBoundsOnlyWhenUsed)
 
 TEST_F(Renderer, TurnedBoxKeepsItsCentreOnTheCanvas)
 {
-    auto box = Placed(std::make_unique<CBoxObj>(ObjSelectStyle()), 100, 100, 140, 120);
+    auto box = PlacedBox(std::make_unique<CBoxObj>(ObjSelectStyle()), 100, 100, 140, 120);
     box->Transform.Rotate(90);
     FCObjImage img;
     box->RenderToImage(img);
@@ -265,7 +265,7 @@ TEST_F(Renderer, ShapelessObjectsDrawNothing)
          [] {
              ObjTextStyle style;
              style.Text.clear();
-             return Placed(std::make_unique<CTextObj>(style), 0, 0, 60, 30);
+             return PlacedBox(std::make_unique<CTextObj>(style), 0, 0, 60, 30);
          }},
     };
     for (const Case& c : cases) {
@@ -278,7 +278,7 @@ TEST_F(Renderer, ShapelessObjectsDrawNothing)
     // A stamp holds no shape style: the renderer itself leaves its picture empty.
     StampProperties stamp;
     stamp.m_strExternalFile = SavePicture("stamp.png", 8, 8);
-    auto box = Placed(std::make_unique<CImageBoxObj>(stamp, STAMP_FILE), 0, 0, 20, 20);
+    auto box = PlacedBox(std::make_unique<CImageBoxObj>(stamp, STAMP_FILE), 0, 0, 20, 20);
     FCObjImage img;
     RenderObject(box.get(), &img, nullptr, 1);
     EXPECT_TRUE(NothingDrawn(img));
@@ -333,7 +333,7 @@ TEST_F(Renderer, TextRendersLettersIntoImagesAndItsBoxOnScreen)
     style.m_brush = std::make_unique<SolidBrush>(Color(0xFF0000FF));
     style.m_font =
         std::make_unique<Font>(QStringLiteral("DejaVu Sans"), 30.0f, FontStyleRegular, UnitPixel);
-    auto text = Placed(std::make_unique<CTextObj>(style), 10, 10, 70, 50);
+    auto text = PlacedBox(std::make_unique<CTextObj>(style), 10, 10, 70, 50);
 
     FCObjImage img;
     text->RenderToImage(img);
@@ -350,7 +350,7 @@ TEST_F(Renderer, TextRendersLettersIntoImagesAndItsBoxOnScreen)
 
 TEST_F(Renderer, RichTextPictureIsFittedToTheBox)
 {
-    auto text = Placed(std::make_unique<CTextObj>(ObjTextStyle()), 5, 6, 45, 26);
+    auto text = PlacedBox(std::make_unique<CTextObj>(ObjTextStyle()), 5, 6, 45, 26);
     auto picture = std::make_unique<FCObjImage>(10, 10, 32);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
@@ -372,7 +372,7 @@ TEST_F(Renderer, WireModeShowsOnlyThePreviewOutlineOnScreen)
     for (int wire : {1, 0}) {
         SCOPED_TRACE(wire);
         SetPreviewPen(kPreview, wire);
-        auto box = Placed(std::make_unique<CBoxObj>(SolidStyle(0xFFFF0000, 2, 0xFF0000FF, 1)), 20,
+        auto box = PlacedBox(std::make_unique<CBoxObj>(SolidStyle(0xFFFF0000, 2, 0xFF0000FF, 1)), 20,
                           20, 80, 80);
         Bitmap screen(100, 100, PixelFormat32bppARGB);
         CDC dc(&screen);
@@ -433,7 +433,7 @@ TEST_F(Renderer, StampWithoutBoxTakesThePicturesSize)
         StampProperties stamp;
         stamp.m_strExternalFile = path;
         stamp.AddFrame = 1; // no box: no frame either
-        auto box = Placed(std::make_unique<CImageBoxObj>(stamp, type), 30, 40, 30, 40);
+        auto box = PlacedBox(std::make_unique<CImageBoxObj>(stamp, type), 30, 40, 30, 40);
         FCObjImage img;
         box->RenderToImage(img);
         EXPECT_EQ(img.Width(), 12);
@@ -452,7 +452,7 @@ TEST_F(Renderer, StampIsResizedToItsBoxAndOthersAreLeftAlone)
 {
     StampProperties stamp;
     stamp.m_strExternalFile = SavePicture("stamp.png", 10, 10);
-    auto box = Placed(std::make_unique<CImageBoxObj>(stamp, STAMP_FILE), 0, 0, 40, 20);
+    auto box = PlacedBox(std::make_unique<CImageBoxObj>(stamp, STAMP_FILE), 0, 0, 40, 20);
     FCObjImage img;
     box->RenderToImage(img);
     EXPECT_EQ(img.Width(), 40);
@@ -467,15 +467,15 @@ TEST_F(Renderer, StampIsResizedToItsBoxAndOthersAreLeftAlone)
         obj.RenderToImage(out);
         return out.Width() == 5 && out.ColorBits() == 24;
     };
-    auto other = Placed(std::make_unique<CImageBoxObj>(stamp, STAMP_TYPE3), 0, 0, 40, 20);
+    auto other = PlacedBox(std::make_unique<CImageBoxObj>(stamp, STAMP_TYPE3), 0, 0, 40, 20);
     EXPECT_TRUE(untouched(*other));
     StampProperties missing;
     missing.m_strExternalFile = testsupport::TempPath("none.png");
-    auto gone = Placed(std::make_unique<CImageBoxObj>(missing, STAMP_FILE), 0, 0, 40, 20);
+    auto gone = PlacedBox(std::make_unique<CImageBoxObj>(missing, STAMP_FILE), 0, 0, 40, 20);
     EXPECT_TRUE(untouched(*gone));
     ClipProperties clip;
     clip.m_strExternalFile = stamp.m_strExternalFile;
-    auto clipBox = Placed(std::make_unique<CImageBoxObj>(clip, STAMP_FILE), 0, 0, 40, 20);
+    auto clipBox = PlacedBox(std::make_unique<CImageBoxObj>(clip, STAMP_FILE), 0, 0, 40, 20);
     EXPECT_TRUE(untouched(*clipBox));
 }
 
@@ -487,7 +487,7 @@ TEST_F(Renderer, FrameLaysTheTextureAroundAnEmptyMiddle)
         stamp.m_strExternalFile = SavePicture("texture.png", 16, 6);
         stamp.AddFrame = 1;
         stamp.FlipFrameTexture = flip;
-        auto box = Placed(std::make_unique<CImageBoxObj>(stamp, STAMP_FILE_FRAME), 10, 10, 70, 50);
+        auto box = PlacedBox(std::make_unique<CImageBoxObj>(stamp, STAMP_FILE_FRAME), 10, 10, 70, 50);
         FCObjImage img;
         box->RenderToImage(img);
         EXPECT_EQ(box->FrameWidth, 6); // the texture's height
@@ -515,7 +515,7 @@ TEST_F(Renderer, ImageBoxFeedbackInvertsItsOutline)
     for (const Case& c : {Case{0, 0, true}, Case{2, 0, true}, Case{3, 0, false}, Case{4, 0, false},
                           Case{1, 0, false}, Case{1, 0.3, true}}) {
         SCOPED_TRACE(c.handleType);
-        auto box = Placed(std::make_unique<CImageBoxObj>(STAMP_FILE), 20, 20, 60, 50);
+        auto box = PlacedBox(std::make_unique<CImageBoxObj>(STAMP_FILE), 20, 20, 60, 50);
         box->HandleType = c.handleType;
         box->Rotate = c.rotate;
         Bitmap screen(80, 80, PixelFormat32bppARGB);

@@ -129,7 +129,7 @@ FCSinglePixelProcessBase* ProcessorOf(const CFilters& list, int index)
     return f ? f->GetProcessor() : nullptr;
 }
 
-std::string WritePicture(const char* name, int w, int h)
+std::string WritePatternPicture(const char* name, int w, int h)
 {
     const QString path = testsupport::TempPath(name);
     EXPECT_TRUE(PatternImage(w, h, 24).Save(path.toStdString()));
@@ -139,7 +139,7 @@ std::string WritePicture(const char* name, int w, int h)
 // Every effect in one Result list; the effects that read a picture get one.
 void FillWithEveryEffect(CImageFilters& list)
 {
-    const std::string picture = WritePicture("picture.png", 12, 6);
+    const std::string picture = WritePatternPicture("picture.png", 12, 6);
     for (const CatalogueEntry& e : kCatalogue) {
         std::unique_ptr<FCSinglePixelProcessBase> proc;
         if (e.id == effectid::Watermark)
@@ -324,7 +324,7 @@ TEST(WatermarkOptions, ANewWatermarkIsFullyOpaqueAndAStoredOpacityStays)
 
 TEST(WatermarkOptions, SaveLoadCloneAndPlacement)
 {
-    const std::string picture = WritePicture("wm.png", 40, 20);
+    const std::string picture = WritePatternPicture("wm.png", 40, 20);
     CWatermarkOptions wm;
     wm.Alpha = 128;
     wm.m_strWatermark = QString::fromStdString(picture);

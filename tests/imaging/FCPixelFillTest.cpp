@@ -23,7 +23,7 @@ FCObjImage Filled(int w, int h, int bpp, BYTE b, BYTE g, BYTE r, BYTE a)
     return img;
 }
 
-std::array<int, 4> Bytes(const FCObjImage& img, int x, int y)
+std::array<int, 4> PixelBytes(const FCObjImage& img, int x, int y)
 {
     const BYTE* p = img.GetBits(x, y);
     return {p[0], p[1], p[2], img.ColorBits() == 32 ? p[3] : -1};
@@ -47,13 +47,13 @@ TEST(FCPixelFillColor, WritesColourAndAlphaAsAsked)
         FCObjImage img = Filled(3, 2, c.bpp, 9, 9, 9, 40);
         FCPixelFillColor fill(cr, c.alpha);
         EXPECT_TRUE(img.ApplyProcessor(fill));
-        EXPECT_EQ(Bytes(img, 2, 1), c.expected) << c.bpp << " " << c.alpha;
+        EXPECT_EQ(PixelBytes(img, 2, 1), c.expected) << c.bpp << " " << c.alpha;
     }
     // A fresh 32-bit image has alpha 0, and a fill with -1 leaves it so.
     FCObjImage fresh(2, 2, 32);
     FCPixelFillColor fill(cr, -1);
     fresh.ApplyProcessor(fill);
-    EXPECT_EQ(Bytes(fresh, 0, 0), (std::array<int, 4>{1, 2, 3, 0}));
+    EXPECT_EQ(PixelBytes(fresh, 0, 0), (std::array<int, 4>{1, 2, 3, 0}));
     // Below 24 bits nothing runs.
     FCObjImage pal(2, 2, 8);
     EXPECT_FALSE(pal.ApplyProcessor(fill));
@@ -86,8 +86,8 @@ TEST(FCPixelFillColor, StoredValuesReloadAndCloneIsIndependent)
     FCObjImage a(1, 1, 32), b(1, 1, 32);
     a.ApplyProcessor(*clone);
     b.ApplyProcessor(loaded);
-    EXPECT_EQ(Bytes(a, 0, 0), (std::array<int, 4>{10, 20, 30, 128}));
-    EXPECT_EQ(Bytes(b, 0, 0), (std::array<int, 4>{200, 200, 200, 0}));
+    EXPECT_EQ(PixelBytes(a, 0, 0), (std::array<int, 4>{10, 20, 30, 128}));
+    EXPECT_EQ(PixelBytes(b, 0, 0), (std::array<int, 4>{200, 200, 200, 0}));
 }
 
 TEST(FCPixelFillPattern, TilesOverOrEmbossesThirtyTwoBitImages)
@@ -100,8 +100,8 @@ TEST(FCPixelFillPattern, TilesOverOrEmbossesThirtyTwoBitImages)
     FCPixelFillPattern over(std::move(pattern), 255, false);
     FCObjImage img = Filled(6, 6, 32, 0, 0, 0, 255);
     ASSERT_TRUE(img.ApplyProcessor(over));
-    EXPECT_EQ(Bytes(img, 4, 5)[0], 11); // pattern pixel (1, 1)
-    EXPECT_EQ(Bytes(img, 4, 5)[3], 255);
+    EXPECT_EQ(PixelBytes(img, 4, 5)[0], 11); // pattern pixel (1, 1)
+    EXPECT_EQ(PixelBytes(img, 4, 5)[3], 255);
     FCObjImage rgb = Filled(4, 4, 24, 5, 5, 5, 0);
     EXPECT_FALSE(rgb.ApplyProcessor(over));
     FCPixelFillPattern none(nullptr, 100, false);
@@ -120,7 +120,7 @@ TEST(FCPixelFillPattern, TilesOverOrEmbossesThirtyTwoBitImages)
         FCObjImage target = Filled(2, 2, 32, 100, 100, 100, 33);
         target.ApplyProcessor(emboss);
         const int v = std::clamp(c.expected, 0, 255);
-        EXPECT_EQ(Bytes(target, 1, 1), (std::array<int, 4>{v, v, v, 33}));
+        EXPECT_EQ(PixelBytes(target, 1, 1), (std::array<int, 4>{v, v, v, 33}));
     }
 }
 

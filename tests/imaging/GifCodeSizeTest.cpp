@@ -16,9 +16,9 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using GifBytes = std::vector<BYTE>;
 
-void PutWord(Bytes& b, int v)
+void PutWord(GifBytes& b, int v)
 {
     b.push_back(BYTE(v & 0xFF));
     b.push_back(BYTE(v >> 8));
@@ -27,12 +27,12 @@ void PutWord(Bytes& b, int v)
 // LZW as GIF codes it, least significant bit first, at the given minimum code size. The coder
 // adds a table entry for every code after the first, widens its codes once the reader's table
 // reaches the next power of two, and starts over with a clear code when the table is full.
-Bytes LzwCode(const std::vector<int>& pixels, int minCodeSize)
+GifBytes LzwCode(const std::vector<int>& pixels, int minCodeSize)
 {
     const int clear = 1 << minCodeSize;
     int width = minCodeSize + 1, next = clear + 2;
     std::map<std::pair<int, int>, int> table;
-    Bytes out;
+    GifBytes out;
     uint32_t bits = 0;
     int count = 0;
     auto putCode = [&](int code) {
@@ -78,7 +78,7 @@ Bytes LzwCode(const std::vector<int>& pixels, int minCodeSize)
 }
 
 // One image record: descriptor, minimum code size and the coded data in blocks.
-void PutImage(Bytes& b, int width, int height, const std::vector<int>& pixels, int minCodeSize,
+void PutImage(GifBytes& b, int width, int height, const std::vector<int>& pixels, int minCodeSize,
               bool interlaced)
 {
     b.push_back(0x2C);
@@ -95,7 +95,7 @@ void PutImage(Bytes& b, int width, int height, const std::vector<int>& pixels, i
         for (int y = interlaced ? starts[pass] : 0; y < height; y += interlaced ? steps[pass] : 1)
             stored.insert(stored.end(), pixels.begin() + y * width,
                           pixels.begin() + (y + 1) * width);
-    const Bytes data = LzwCode(stored, minCodeSize);
+    const GifBytes data = LzwCode(stored, minCodeSize);
     for (size_t at = 0; at < data.size(); at += 255) {
         const size_t n = std::min<size_t>(255, data.size() - at);
         b.push_back(BYTE(n));
@@ -104,10 +104,10 @@ void PutImage(Bytes& b, int width, int height, const std::vector<int>& pixels, i
     b.push_back(0);
 }
 
-Bytes Gif(int width, int height, const std::vector<std::pair<std::vector<int>, int>>& images,
+GifBytes Gif(int width, int height, const std::vector<std::pair<std::vector<int>, int>>& images,
           bool interlaced = false)
 {
-    Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+    GifBytes b = {'G', 'I', 'F', '8', '9', 'a'};
     PutWord(b, width);
     PutWord(b, height);
     b.insert(b.end(), {0xF7, 0, 0}); // a global table of 256 colours
@@ -149,7 +149,7 @@ TEST(GifCodeSize, EveryMinimumCodeSizeUpToTwelveReadsPixelForPixel)
     // 8 is what giflib reads itself: it shows that the coder here codes as the format says.
     for (int minCodeSize : {8, 9, 10, 11, 12})
         for (bool interlaced : {false, true}) {
-            const Bytes file = Gif(width, height, {{pixels, minCodeSize}}, interlaced);
+            const GifBytes file = Gif(width, height, {{pixels, minCodeSize}}, interlaced);
             codecs::DibImage out;
             ASSERT_TRUE(codecs::DecodeGif(file.data(), file.size(), out))
                 << "code size " << minCodeSize << (interlaced ? " interlaced" : "") << ": "
@@ -165,7 +165,7 @@ TEST(GifCodeSize, AFrameAfterAWideCodedOneIsFoundAndCounted)
 {
     const std::vector<int> first = Pixels(40, 30);
     std::vector<int> second(first.rbegin(), first.rend());
-    const Bytes file = Gif(40, 30, {{first, 11}, {second, 8}, {first, 12}});
+    const GifBytes file = Gif(40, 30, {{first, 11}, {second, 8}, {first, 12}});
     codecs::DibImage out;
     int frames = 0;
     ASSERT_TRUE(codecs::DecodeGifFrame(file.data(), file.size(), 1, out, &frames))
@@ -179,14 +179,14 @@ TEST(GifCodeSize, DataCutShortOrACodeSizeBeyondTwelveIsRefusedWithItsReason)
     const std::vector<int> pixels = Pixels(64, 64);
     codecs::DibImage out;
 
-    Bytes beyond = Gif(64, 64, {{pixels, 11}});
+    GifBytes beyond = Gif(64, 64, {{pixels, 11}});
     beyond[13 + 768 + 10] = 13; // the minimum code size behind the descriptor
     codecs::ClearFailure();
     EXPECT_FALSE(codecs::DecodeGif(beyond.data(), beyond.size(), out));
     EXPECT_NE(codecs::LastFailure().find("LZW minimum code size of 13"), std::string::npos)
         << codecs::LastFailure();
 
-    Bytes cut = Gif(64, 64, {{pixels, 11}});
+    GifBytes cut = Gif(64, 64, {{pixels, 11}});
     cut.resize(cut.size() / 2);
     codecs::ClearFailure();
     EXPECT_FALSE(codecs::DecodeGif(cut.data(), cut.size(), out));

@@ -21,25 +21,25 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using PngBytes = std::vector<BYTE>;
 
 // What libpng's rows give: the verdict and the rows top to bottom, each `width * bytes` long.
 struct Reference
 {
     bool ok = false;
     int bytes = 0;
-    std::vector<Bytes> rows;
+    std::vector<PngBytes> rows;
 };
 
 void Append(png_structp png, png_bytep data, png_size_t n)
 {
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    auto* out = static_cast<PngBytes*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + n);
 }
 
 struct Source
 {
-    const Bytes* file;
+    const PngBytes* file;
     size_t at;
 };
 
@@ -76,14 +76,14 @@ bool ReadReferenceInner(png_structp png, png_infop info, Source& source, bool wi
     const size_t rowBytes = png_get_rowbytes(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     ref.bytes = int(rowBytes / png_get_image_width(png, info));
-    ref.rows.assign(height, Bytes(rowBytes));
-    for (Bytes& row : ref.rows)
+    ref.rows.assign(height, PngBytes(rowBytes));
+    for (PngBytes& row : ref.rows)
         png_read_row(png, row.data(), nullptr);
     png_read_end(png, nullptr);
     return true;
 }
 
-Reference ReadReference(const Bytes& file, bool wide)
+Reference ReadReference(const PngBytes& file, bool wide)
 {
     Reference ref;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Jump, Quiet);
@@ -95,7 +95,7 @@ Reference ReadReference(const Bytes& file, bool wide)
 }
 
 // The reader's verdict and pixels against libpng's.
-void ExpectReadsAsLibpng(const Bytes& file, bool wide)
+void ExpectReadsAsLibpng(const PngBytes& file, bool wide)
 {
     const Reference ref = ReadReference(file, wide);
     codecs::DibImage out;
@@ -112,15 +112,15 @@ void ExpectReadsAsLibpng(const Bytes& file, bool wide)
     ASSERT_EQ(out.Height(), int(ref.rows.size()));
     ASSERT_EQ(out.Bpp(), ref.bytes * 8);
     for (int y = 0; y < out.Height(); ++y) {
-        const Bytes& expected = ref.rows[size_t(y)];
+        const PngBytes& expected = ref.rows[size_t(y)];
         ASSERT_EQ(std::memcmp(out.Row(y), expected.data(), expected.size()), 0) << "row " << y;
     }
 }
 
 // A picture whose rows favour every filter in turn: smooth runs, steps, noise.
-Bytes Samples(int width, int height, int channels)
+PngBytes Samples(int width, int height, int channels)
 {
-    Bytes s(size_t(width) * size_t(height) * size_t(channels));
+    PngBytes s(size_t(width) * size_t(height) * size_t(channels));
     uint32_t seed = 12345;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -144,9 +144,9 @@ struct Written
     bool textAfterData;
 };
 
-Bytes WriteWithLibpng(const Written& w, int height)
+PngBytes WriteWithLibpng(const Written& w, int height)
 {
-    Bytes file;
+    PngBytes file;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -166,7 +166,7 @@ Bytes WriteWithLibpng(const Written& w, int height)
         png_set_PLTE(png, info, palette, 256);
     }
     png_write_info(png, info);
-    Bytes samples = Samples(w.width, height, channels);
+    PngBytes samples = Samples(w.width, height, channels);
     for (int y = 0; y < height; ++y)
         png_write_row(png, samples.data() + size_t(y) * size_t(w.width) * size_t(channels));
     png_text text{};
@@ -210,7 +210,7 @@ TEST(PngRead, EveryFilterAndColourTypeReadsAsLibpngReadsIt)
             SCOPED_TRACE("colour type " + std::to_string(w.colourType) + ", filters " +
                          std::to_string(w.filters) + ", width " + std::to_string(w.width) +
                          (wide ? ", wide" : ""));
-            const Bytes file = WriteWithLibpng(w, 23);
+            const PngBytes file = WriteWithLibpng(w, 23);
             ASSERT_FALSE(file.empty());
             ExpectReadsAsLibpng(file, wide);
         }
@@ -218,7 +218,7 @@ TEST(PngRead, EveryFilterAndColourTypeReadsAsLibpngReadsIt)
 
 // A file laid out here: 8-bit colour, the rows as given (each with its filter byte), compressed
 // as one zlib stream and cut into data chunks of `chunkBytes`.
-void PutChunk(Bytes& file, const char* type, const Bytes& data)
+void PutChunk(PngBytes& file, const char* type, const PngBytes& data)
 {
     const uint32_t n = uint32_t(data.size());
     const BYTE length[4] = {BYTE(n >> 24), BYTE(n >> 16), BYTE(n >> 8), BYTE(n)};
@@ -231,27 +231,27 @@ void PutChunk(Bytes& file, const char* type, const Bytes& data)
     file.insert(file.end(), sum, sum + 4);
 }
 
-Bytes LaidOut(int width, int height, const Bytes& filtered, size_t chunkBytes)
+PngBytes LaidOut(int width, int height, const PngBytes& filtered, size_t chunkBytes)
 {
-    Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const Bytes header = {0, 0, 0, BYTE(width), 0, 0, 0, BYTE(height), 8, 2, 0, 0, 0};
+    PngBytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const PngBytes header = {0, 0, 0, BYTE(width), 0, 0, 0, BYTE(height), 8, 2, 0, 0, 0};
     PutChunk(file, "IHDR", header);
     uLongf packedSize = compressBound(uLong(filtered.size()));
-    Bytes packed(packedSize);
+    PngBytes packed(packedSize);
     compress(packed.data(), &packedSize, filtered.data(), uLong(filtered.size()));
     packed.resize(packedSize);
     for (size_t at = 0; at < packed.size(); at += chunkBytes)
         PutChunk(file, "IDAT",
-                 Bytes(packed.begin() + long(at),
+                 PngBytes(packed.begin() + long(at),
                        packed.begin() + long(std::min(packed.size(), at + chunkBytes))));
     PutChunk(file, "IEND", {});
     return file;
 }
 
 // Rows of 5 colour pixels, filters taking turns.
-Bytes FilteredRows(int rows)
+PngBytes FilteredRows(int rows)
 {
-    Bytes out;
+    PngBytes out;
     for (int y = 0; y < rows; ++y) {
         out.push_back(BYTE(y % 5));
         for (int i = 0; i < 15; ++i)
@@ -265,25 +265,25 @@ constexpr size_t kFirstData = 8 + 25 + 8;
 
 TEST(PngRead, DamagedDataFailsOrReadsAsLibpngDecides)
 {
-    const Bytes rows = FilteredRows(6);
+    const PngBytes rows = FilteredRows(6);
     struct Damage
     {
         const char* what;
-        Bytes file;
+        PngBytes file;
         bool reads; // libpng's verdict, which the reference read checks too
     };
     std::vector<Damage> cases;
     cases.push_back({"sound, in chunks of 3 bytes", LaidOut(5, 6, rows, 3), true});
-    Bytes badCrc = LaidOut(5, 6, rows, 1 << 16);
+    PngBytes badCrc = LaidOut(5, 6, rows, 1 << 16);
     badCrc[kFirstData + 4] ^= 0x10;
     cases.push_back({"a data byte changed under its checksum", badCrc, false});
-    Bytes badFilter = rows;
+    PngBytes badFilter = rows;
     badFilter[16 * 3] = 7;
     cases.push_back({"a filter that does not exist", LaidOut(5, 6, badFilter, 1 << 16), false});
     cases.push_back({"a row missing", LaidOut(5, 6, FilteredRows(5), 1 << 16), false});
     cases.push_back({"a row too many", LaidOut(5, 6, FilteredRows(7), 1 << 16), true});
     // The stream's own checksum is its last four bytes, just before the chunk's checksum.
-    Bytes badAdler = LaidOut(5, 6, rows, 1 << 16);
+    PngBytes badAdler = LaidOut(5, 6, rows, 1 << 16);
     const size_t dataLength = size_t(badAdler[kFirstData - 8 + 3]);
     badAdler[kFirstData + dataLength - 1] ^= 0x01;
     {
@@ -294,7 +294,7 @@ TEST(PngRead, DamagedDataFailsOrReadsAsLibpngDecides)
         sum[3] = BYTE(crc);
     }
     cases.push_back({"a wrong stream checksum", badAdler, false});
-    Bytes cut = LaidOut(5, 6, rows, 1 << 16);
+    PngBytes cut = LaidOut(5, 6, rows, 1 << 16);
     cut.resize(kFirstData + 10);
     cases.push_back({"the file cut inside its data", cut, false});
     for (const Damage& d : cases) {

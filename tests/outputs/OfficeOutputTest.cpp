@@ -29,9 +29,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -514,6 +519,39 @@ private:
 };
 
 } // namespace
+
+// A helper that ends while the progress window handles its events (where its end may be taken)
+// is told at once with its own reason, not after the wait for a run that makes no progress.
+TEST_F(OfficeOutput, AHelperEndedWhileTheProgressWindowHandlesEventsIsToldAtOnce)
+{
+    const QString shot = Picture("shot.png", 40, 30, qRgb(9, 9, 9));
+    const QString fifo = testsupport::TempPath("helper.pid");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // The helper gives its number to the window's first update, then tells why it stops and ends.
+    OutputSeams seams;
+    seams.officeHelper = FakeHelper("helper.py", "with open('" + fifo.toUtf8() + "', 'w') as f:\n"
+                                                 "    f.write(str(os.getpid()))\n"
+                                                 "print('{\"start\": false, \"what\": \"gave up\"}')\n");
+    SetOutputSeams(seams);
+    OutputServices services;
+    services.transferProgress = [&fifo](UINT, const QString&) {
+        // Returns once the helper has ended (not yet reaped): the events handled next take its end.
+        return std::make_unique<WatchingWindow>([&fifo, first = true]() mutable {
+            if (!std::exchange(first, false))
+                return false;
+            QFile pid(fifo);
+            EXPECT_TRUE(pid.open(QIODevice::ReadOnly));
+            siginfo_t info{};
+            EXPECT_EQ(::waitid(P_PID, id_t(pid.readAll().toInt()), &info, WEXITED | WNOWAIT), 0);
+            return false;
+        });
+    };
+    SetOutputServices(std::move(services));
+    testsupport::AnswerPrompts prompts;
+    EXPECT_FALSE(CWordOptions().Output(Files({shot})));
+    EXPECT_EQ(Message(prompts).section(QLatin1Char('\n'), 0, 0).toStdString(),
+              "Could not start: LibreOffice (gave up)");
+}
 
 // LibreOffice ended while it starts, by Cancel, by its helper being killed, or by a helper that
 // gives up: no process of it stays (soffice.bin too, not only its launcher), the user is told

@@ -96,6 +96,115 @@ function(quorvex_check_dependencies)
   file(WRITE ${PROJECT_BINARY_DIR}/quorvex-libraries.txt "${map}")
 endfunction()
 
+# quorvex_test_compile_options(<target>)
+#   The compile options of a test program, the same for the shared precompiled header.
+#   In the test command's trees (QUORVEX_UNITY) a test's own sources are compiled without
+#   optimisation: their compiling is mostly code generation for the test bodies, a quarter less
+#   at -O0. The libraries under test keep the build type's flags. Fortified functions need the
+#   optimiser, so those test files go without them. The macros a precompiled header reads must
+#   be the same where it is used, so every test file is compiled for threads (-pthread defines
+#   _REENTRANT, which the standard headers read), as most are for their libraries.
+function(quorvex_test_compile_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wno-unused-parameter -pthread
+    $<$<BOOL:${QUORVEX_UNITY}>:-O0;-U_FORTIFY_SOURCE>)
+endfunction()
+
+# quorvex_moc_where_declared()
+#   moc runs only for a target with a file that declares a Qt class, gadget or namespace or
+#   includes moc's output: for the others it would find nothing, at the cost of a scan, a run of
+#   the preprocessor and an empty file compiled, each build. moc reads a target's files and the
+#   headers of the same name beside them; a file the build generates is not there to be read, and
+#   its target keeps moc.
+#   Called once every folder is read, for the targets of them all.
+function(quorvex_moc_where_declared)
+  set(targets "")
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(more DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND targets ${more})
+    get_property(more DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${more})
+  endwhile()
+  foreach(target IN LISTS targets)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(NOT automoc)
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    set(declared OFF)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder})
+      set(files ${source})
+      cmake_path(REMOVE_EXTENSION source LAST_ONLY OUTPUT_VARIABLE stem)
+      foreach(header ${stem}.h ${stem}_p.h)
+        if(NOT header STREQUAL source AND EXISTS ${header})
+          list(APPEND files ${header})
+        endif()
+      endforeach()
+      foreach(file IN LISTS files)
+        if(NOT EXISTS ${file})
+          set(declared ON)
+          break()
+        endif()
+        file(STRINGS ${file} declarations
+          REGEX "(Q_OBJECT|Q_GADGET|Q_NAMESPACE|#include +[\"<]([^\">]*\\.moc|moc_[^\">]*)[\">])")
+        if(declarations)
+          set(declared ON)
+          break()
+        endif()
+      endforeach()
+      if(declared)
+        break()
+      endif()
+    endforeach()
+    if(NOT declared)
+      set_property(TARGET ${target} PROPERTY AUTOMOC OFF)
+    endif()
+  endforeach()
+endfunction()
+
+# quorvex_precompiled_header_cache(<target>)
+#   The compiler cache keeps the objects of a target that uses a precompiled header only when told
+#   that the header's macros and its time stamp may be left out of the hash (the header itself is
+#   hashed): without, each of the target's files would be compiled again in every build tree.
+function(quorvex_precompiled_header_cache target)
+  if(CCACHE_PROGRAM)
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CCACHE_PROGRAM})
+  endif()
+endfunction()
+
+# quorvex_test_precompiled_headers(<target> <sources>...)
+#   In the test command's trees (QUORVEX_UNITY) every test program reads the headers of
+#   tests/common/TestPch.h from one precompiled header, compiled once (qv_test_pch), instead of
+#   parsing them again in each file. A tree without batches compiles each test file as it is, so
+#   that a missing include shows there. GLib's headers name members "signals", which Qt's
+#   keywords turn into something else once Qt's headers are read first: a file that includes
+#   them, or that the build generates (not there to be read), goes without. The compiler takes
+#   the shared header only where the flags match those it was made with; where they do not
+#   (-Winvalid-pch says so) it reads the header's text instead.
+function(quorvex_test_precompiled_headers target)
+  target_precompile_headers(${target} REUSE_FROM qv_test_pch)
+  quorvex_precompiled_header_cache(${target})
+  foreach(source IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    if(EXISTS ${source})
+      file(STRINGS ${source} glib REGEX "^#include <(gio|glib)")
+    else()
+      set(glib ON)
+    endif()
+    if(glib)
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
 # quorvex_cost_of(<name> <variable>)
 #   The figure QUORVEX_TEST_COSTS (tests/CMakeLists.txt) gives the test or test program, else
 #   nothing.
@@ -133,12 +242,10 @@ function(quorvex_test name)
   cmake_parse_arguments(ARG "" "LOCK;TIMEOUT" "SOURCES;DEPS;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qv_testmain ${ARG_DEPS})
-  # In the test command's trees (QUORVEX_UNITY) a test's own sources are compiled without
-  # optimisation: their compiling is mostly code generation for the test bodies, a quarter less
-  # at -O0. The libraries under test keep the build type's flags. Fortified functions need the
-  # optimiser, so those test files go without them.
-  target_compile_options(${name} PRIVATE -Wall -Wno-unused-parameter
-    $<$<BOOL:${QUORVEX_UNITY}>:-O0;-U_FORTIFY_SOURCE>)
+  quorvex_test_compile_options(${name})
+  if(QUORVEX_UNITY)
+    quorvex_test_precompiled_headers(${name} ${ARG_SOURCES})
+  endif()
   # A test program of several files is batched there too: each of its files would otherwise
   # parse the same headers again, which is most of a test file's compiling at -O0.
   # The layout test reads which programs are batched (tests/layout/check_layout.py).
@@ -229,6 +336,10 @@ endfunction()
 function(quorvex_sanitize_labelled_tests)
   get_property(tests GLOBAL PROPERTY QUORVEX_TESTS_LABELLED_sanitize)
   set(targets qv_testmain)
+  # The tests' shared precompiled header is made with their flags.
+  if(TARGET qv_test_pch)
+    list(APPEND tests qv_test_pch)
+  endif()
   foreach(test IN LISTS tests)
     list(APPEND targets ${test})
     get_property(deps GLOBAL PROPERTY QUORVEX_TEST_DEPS_${test})

@@ -17,6 +17,7 @@
 #include "pages/CPageInputCommon.h"
 #include "pages/CPageSCTimer.h"
 #include "platform/base/Ask.h"
+#include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CDocTemplate.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/WindowMessages.h"

@@ -8,6 +8,7 @@
 #include "capture/SessionAbilities.h"
 #include "capturewindows/CWndHighlight.h"
 #include "platform/base/Ask.h"
+#include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/pack/CBCGPFrameImpl.h"
 #include "platform/pack/CBCGPWorkspace.h"

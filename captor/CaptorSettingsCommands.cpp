@@ -12,6 +12,7 @@
 #include "capture/CaptureManager.h"
 #include "controls/CFileTypePage.h"
 #include "platform/base/Ask.h"
+#include "platform/framework/CFrameWnd.h"
 #include "platform/pack/CBCGPPropertySheet.h"
 #include "resources/StringTable.h"
 #include "settings/CommonSettings.h"

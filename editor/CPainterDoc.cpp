@@ -2,6 +2,7 @@
 
 #include "editor/CNewDlg.h"
 #include "editor/PainterDocShared.h"
+#include "platform/registry/OptionFields.h"
 
 IMPLEMENT_QV_DYNCREATE(CPainterDoc, 0)
 

@@ -61,6 +61,9 @@ public:
     std::mutex lock;
     std::deque<shelllist::ThumbnailRequest> queue; // guarded by lock
     std::vector<char> queued;                      // by slot, guarded by lock
+    // By slot: taken by a worker and not yet back on the interface thread (guarded by lock); such
+    // a slot is not asked for again.
+    std::vector<char> making;
     // Raised by every pause: workers of an older generation stop and their pictures are dropped.
     std::atomic<int> generation{0};
     QThreadPool pool;
@@ -71,6 +74,9 @@ public:
     std::vector<QIcon> icons;
     std::vector<QImage> images;
     std::vector<char> used;
+    // No slot below this one is free: a search for a free slot starts here.
+    size_t firstFree = 0;
+    quint64 slotsLookedAt = 0;
     std::vector<int> iconSlots; // by system index, -1: none yet
     QImage placeholder;
     QIcon placeholderIcon;
@@ -84,6 +90,9 @@ public:
     int firstShown = INT_MAX;
     int lastShown = -1;
     bool lookDue = false;
+    // The rows of the last look, whose requests the queue holds.
+    int firstAsked = -1;
+    int lastAsked = -1;
 };
 
 // The watch of the folder shown: the system tells that something changed, not what, so each

@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <array>
 #include <atomic>
 #include <climits>
 #include <deque>
@@ -90,9 +91,9 @@ public:
     int firstShown = INT_MAX;
     int lastShown = -1;
     bool lookDue = false;
-    // The rows of the last look, whose requests the queue holds.
-    int firstAsked = -1;
-    int lastAsked = -1;
+    // The rows of the last look, whose requests the queue holds: the first and last row shown and
+    // their slots (a sort puts other rows at the same places).
+    std::array<int, 4> asked{-1, -1, -1, -1};
 };
 
 // The watch of the folder shown: the system tells that something changed, not what, so each

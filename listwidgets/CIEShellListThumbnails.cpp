@@ -281,7 +281,7 @@ void CIEShellListCtrl::PauseThumbnailWorkers()
     thumbs.lookDue = false;
     thumbs.firstShown = INT_MAX;
     thumbs.lastShown = -1;
-    thumbs.firstAsked = thumbs.lastAsked = -1;
+    thumbs.asked = {-1, -1, -1, -1};
 }
 
 void CIEShellListCtrl::MakeThumbnailsOfRowsShown()
@@ -296,11 +296,16 @@ void CIEShellListCtrl::MakeThumbnailsOfRowsShown()
     thumbs.lastShown = -1;
     if (last < 0 || first > last || m_nWorkers <= 0)
         return;
+    const auto slotOf = [&](int row) {
+        const ShellItemData* record = GetShellItem(row);
+        return record ? record->texts->thumbnailSlot : -1;
+    };
+    const std::array<int, 4> asked{first, last, slotOf(first), slotOf(last)};
     {
         // The same rows as the last look while their requests wait: the queue already holds
         // what this look would make of them.
         std::lock_guard guard(thumbs.lock);
-        if (first == thumbs.firstAsked && last == thumbs.lastAsked && !thumbs.queue.empty())
+        if (asked == thumbs.asked && !thumbs.queue.empty())
             return;
     }
     // The rows on screen first, then a margin on either side so that a scroll finds its pictures
@@ -334,8 +339,7 @@ void CIEShellListCtrl::MakeThumbnailsOfRowsShown()
         thumbs.queued.resize(std::max(thumbs.queued.size(), thumbs.made.size()), 0);
         for (const ThumbnailRequest& request : thumbs.queue)
             thumbs.queued[size_t(request.slot)] = 1;
-        thumbs.firstAsked = first;
-        thumbs.lastAsked = last;
+        thumbs.asked = asked;
     }
     StartThumbnailWorkers();
 }

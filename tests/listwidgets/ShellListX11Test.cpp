@@ -507,7 +507,7 @@ TEST(ShellListX11, TakingASlotForEachRowIsLinearWorkOnAFillAndARefill)
     const QString folder = MakeLinkedPictures("slots", 3000);
     for (int i = 0; i < 20; ++i)
         Write(folder + QString("/t%1.txt").arg(i), i);
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     list.m_nWorkers = 0;
     list.OnViewThumbnail();

@@ -487,6 +487,10 @@ public:
             CapturedImage went;
             const End end = AtEnd(*now, back, horizontal, went);
             unanswered = end == End::Unanswered;
+            // The notch away that showed nothing yet is taken back: a busy window takes both in
+            // order, and is left where it was (at the start, rather than a notch below it).
+            if (unanswered)
+                m_target.Wheel(Centre(), back, 1);
             if (end == End::Reached) {
                 ++steps;
                 break;

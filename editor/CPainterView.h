@@ -12,7 +12,6 @@
 #include "controls/ToolKinds.h"
 #include "editor/PainterViewHost.h"
 
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -263,11 +262,12 @@ private:
     void DrawGrid(QPainter& p);
     void DrawPaper(QPainter& p, const QRect& clip);
 
-    // The rich-text object the last change drew and the undo step that holds it: a change that
-    // follows within kTypingBurstMs joins that step.
+    // The rich-text object the last change drew and the undo step that holds it: a change made
+    // within kTypingBurstMs of the one before joins that step (none after a pause, even one whose
+    // changes drew nothing new). The time the last change told was made, steady clock ms.
     const CObj* m_pRichTextObj = nullptr;
     const void* m_pRichTextStep = nullptr;
-    QElapsedTimer m_richTextClock;
+    qint64 m_lastRichTextChange = 0;
 
     IPainterViewHost* m_pHost = nullptr;
     int m_nEffect = 0;

@@ -76,8 +76,15 @@ bool CPainterView::RenderRichText(FCObjImage& img)
     return true;
 }
 
-LRESULT CPainterView::OnRichTextChanged(WPARAM, LPARAM)
+LRESULT CPainterView::OnRichTextChanged(WPARAM wParam, LPARAM lParam)
 {
+    // A burst of typing is changes less than kTypingBurstMs apart, timed when the rich-text
+    // editor made them: a machine too busy to draw each change at once keeps one burst one step.
+    const qint64 firstChange = qint64(wParam), lastChange = qint64(lParam);
+    const bool paused = m_lastRichTextChange == 0 || firstChange - m_lastRichTextChange >= kTypingBurstMs;
+    m_lastRichTextChange = lastChange;
+    if (paused)
+        m_pRichTextStep = nullptr;
     CPainterDoc* doc = GetPainterDoc();
     auto* current = doc ? dynamic_cast<CTextObj*>(doc->GetCurrentObject()) : nullptr;
     if (!current || !current->GetTextStyle() || !current->GetTextStyle()->UseRichEdit)
@@ -103,8 +110,7 @@ LRESULT CPainterView::OnRichTextChanged(WPARAM, LPARAM)
         return canvas.GetUndoCommand(canvas.GetUndoCount() - 1);
     };
     const bool sameBurst = m_pRichTextObj == current && m_pRichTextStep && lastStep() == m_pRichTextStep
-                           && canvas.GetRedoCount() == 0 && m_richTextClock.isValid()
-                           && m_richTextClock.elapsed() < kTypingBurstMs;
+                           && canvas.GetRedoCount() == 0;
     const CObj* shown = copy.get();
     if (sameBurst)
         doc->ReplaceCurrentObjectInLastStep(copy.release());
@@ -112,6 +118,5 @@ LRESULT CPainterView::OnRichTextChanged(WPARAM, LPARAM)
         doc->ReplaceCurrentObject(copy.release(), 1);
     m_pRichTextObj = doc->GetCurrentObject() == shown ? shown : nullptr;
     m_pRichTextStep = lastStep();
-    m_richTextClock.start();
     return 1;
 }

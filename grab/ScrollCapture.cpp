@@ -487,6 +487,10 @@ public:
             CapturedImage went;
             const End end = AtEnd(*now, back, horizontal, went);
             unanswered = end == End::Unanswered;
+            // The notch away that showed nothing yet is taken back: a busy window takes both in
+            // order, and is left where it was (at the start, rather than a notch below it).
+            if (unanswered)
+                m_target.Wheel(Centre(), back, 1);
             if (end == End::Reached) {
                 ++steps;
                 break;
@@ -582,10 +586,12 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
         // is a step from a blank view, whose place only the thumb tells.
         bool atRest = !movedOnce || stitcher.ViewBlank();
         const int wheel = stitcher.WheelStep();
+        bool stepped = false;
         if (!waiting &&
             (atRest || wheel <= 0 || notches * wheel - rows < kNotchesAhead * wheel)) {
             session.Step(horizontal);
             ++notches;
+            stepped = true;
             if (steps)
                 *steps += 1; // every notch, so that going back up passes the top
         }
@@ -615,6 +621,17 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
             continue;
         }
         rows += moved;
+        if (seen == ScrollStitcher::Seen::Unchanged && !stepped) {
+            // Nothing was sent and the window rests: it is not behind as the notches counted
+            // said (it moved less for some than the wheel's step), and this says nothing about
+            // its end. The count is taken from where it rests, so that the next look follows a
+            // step.
+            qCDebug(lcScroll) << "at rest" << notches * wheel - rows
+                              << "rows short of the notches sent: stepping on";
+            if (wheel > 0)
+                notches = rows / wheel;
+            continue;
+        }
         if (seen == ScrollStitcher::Seen::Unchanged) {
             if (unchanged++ == 0)
                 unchangedFor.start();

@@ -2,12 +2,16 @@
 
 #include "platform/codecs/DibImage.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcStitch, "quorvex.engine.scroll.stitch", QtInfoMsg)
 
 // Columns per band: narrow enough that a floating button or a caret spoils only a band or two,
 // wide enough that a row's bands are few.
@@ -324,10 +328,23 @@ ScrollStitcher::Thumb ScrollStitcher::MeasureThumb(const FCObjImage& before,
 
 // Rows at the bottom of `before` that did not move with the content: its rows, shift rows
 // lower, that the content of `after` does not match (a footer, opaque or see-through, a
-// floating button). Only the lower third of the view counts.
+// floating button). Only the lower third of the view counts, and only below the rows at the top
+// of `after` that the content did not move into: a header, which matches nothing moved whether
+// or not something in it changes by itself, is no footer (a step longer than two thirds of the
+// view reaches it).
 int ScrollStitcher::FixedBottomBelow(const Hashes& before, const Hashes& after, int shift) const
 {
-    const int from = std::max(0, m_height - m_height / 3 - shift);
+    int from = std::max(0, m_height - m_height / 3 - shift);
+    const auto movedInto = [&](int i) {
+        for (int b = 0; b < before.bands; ++b)
+            if (after.At(i, b) != before.At(i, b) && after.At(i, b) == before.At(i + shift, b))
+                return true;
+        return false;
+    };
+    int header = 0;
+    while (header + shift < m_height && !movedInto(header))
+        ++header;
+    from = std::max(from, header);
     for (int i = from; i + shift < m_height; ++i)
         for (int b = 0; b < before.bands; ++b)
             if (before.At(i + shift, b) != after.At(i, b))
@@ -655,6 +672,9 @@ int ScrollStitcher::Append(const FCObjImage& next, int shift, int fixedBottom)
         AppendRows(m_last, end - 1, end);
     if (from < end)
         m_addedFrom = m_addedFrom < 0 ? from : std::min(m_addedFrom, from);
+    qCDebug(lcStitch) << "append: shift" << shift << "rows" << from << "to" << end << "of the grab at"
+                      << int(m_rows.size() / size_t(m_rowBytes)) << "fixed top" << fixedTop
+                      << "fixed bottom" << fixedBottom << (m_estimated ? "estimated" : "");
     AppendRows(next, from, end);
     m_fixedBottom = fixedBottom;
     m_last = next;
@@ -784,6 +804,9 @@ int ScrollStitcher::Add(const FCObjImage& next, bool atRest, long long restAt)
     }
     m_lastExact = exact;
     m_moved += shift;
+    qCDebug(lcStitch) << "add: shift" << shift << (m_estimated ? "estimated" : "measured")
+                      << "same rows at the top" << top << "at the bottom" << still << "thumb"
+                      << thumb.moved << "at rest" << atRest << "moved in all" << m_moved;
     Watch(m_last, next, m_estimated ? -1 : shift);
     return Append(next, shift, fixedBottom);
 }

@@ -277,6 +277,7 @@ bool CIEShellListCtrl::Populate(BOOL textsOnDemand)
     // Pictures shared by every item of one icon survive the fill; image slots are used again.
     ShellThumbnails& thumbs = *m_thumbs;
     std::fill(thumbs.used.begin(), thumbs.used.end(), 0);
+    thumbs.firstFree = 0;
     for (const int slot : thumbs.iconSlots)
         if (slot >= 0)
             thumbs.used[size_t(slot)] = 1;

@@ -214,6 +214,8 @@ public:
     // worker when queue is set, else at once), other items share the slot of their icon.
     int GetThumbnailIndex(ShellItemTexts& texts, const QString& path, bool queue);
     int GetThumbnailSlotCount() const;
+    // The slot entries looked at so far in searches for a free slot (the work of taking slots).
+    quint64 GetThumbnailSlotsLookedAt() const;
     QImage GetThumbnailImage(int slot) const;
     // On demand (the default), an image file's picture is made when its row is shown, with a
     // margin of rows around, and only the pictures shown most recently are held (the budget);

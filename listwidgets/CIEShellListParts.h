@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <array>
 #include <atomic>
 #include <climits>
 #include <deque>
@@ -61,6 +62,9 @@ public:
     std::mutex lock;
     std::deque<shelllist::ThumbnailRequest> queue; // guarded by lock
     std::vector<char> queued;                      // by slot, guarded by lock
+    // By slot: taken by a worker and not yet back on the interface thread (guarded by lock); such
+    // a slot is not asked for again.
+    std::vector<char> making;
     // Raised by every pause: workers of an older generation stop and their pictures are dropped.
     std::atomic<int> generation{0};
     QThreadPool pool;
@@ -71,6 +75,9 @@ public:
     std::vector<QIcon> icons;
     std::vector<QImage> images;
     std::vector<char> used;
+    // No slot below this one is free: a search for a free slot starts here.
+    size_t firstFree = 0;
+    quint64 slotsLookedAt = 0;
     std::vector<int> iconSlots; // by system index, -1: none yet
     QImage placeholder;
     QIcon placeholderIcon;
@@ -84,6 +91,9 @@ public:
     int firstShown = INT_MAX;
     int lastShown = -1;
     bool lookDue = false;
+    // The rows of the last look, whose requests the queue holds: the first and last row shown and
+    // their slots (a sort puts other rows at the same places).
+    std::array<int, 4> asked{-1, -1, -1, -1};
 };
 
 // The watch of the folder shown: the system tells that something changed, not what, so each

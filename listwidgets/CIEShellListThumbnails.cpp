@@ -90,6 +90,11 @@ int CIEShellListCtrl::GetThumbnailSlotCount() const
     return int(m_thumbs->icons.size());
 }
 
+quint64 CIEShellListCtrl::GetThumbnailSlotsLookedAt() const
+{
+    return m_thumbs->slotsLookedAt;
+}
+
 QImage CIEShellListCtrl::GetThumbnailImage(int slot) const
 {
     return slot >= 0 && slot < int(m_thumbs->images.size()) ? m_thumbs->images[size_t(slot)] : QImage();
@@ -111,8 +116,13 @@ int CIEShellListCtrl::NewThumbnailSlot()
     ShellThumbnails& thumbs = *m_thumbs;
     if (thumbs.placeholder.isNull())
         thumbs.placeholder = CreateIconThumbnail(-1);
-    const auto free = std::find(thumbs.used.begin(), thumbs.used.end(), 0);
-    int slot = int(free - thumbs.used.begin());
+    // Slots are freed all at once by a fill, and taken from the lowest up: the search goes on
+    // from the last slot taken instead of starting over for each row.
+    const auto start = thumbs.used.begin() + ptrdiff_t(std::min(thumbs.firstFree, thumbs.used.size()));
+    const auto free = std::find(start, thumbs.used.end(), 0);
+    thumbs.slotsLookedAt += quint64(free - start) + (free != thumbs.used.end());
+    const int slot = int(free - thumbs.used.begin());
+    thumbs.firstFree = size_t(slot) + 1;
     if (free == thumbs.used.end()) {
         thumbs.used.push_back(1);
         thumbs.icons.emplace_back();
@@ -146,6 +156,7 @@ int CIEShellListCtrl::GetThumbnailIndex(ShellItemTexts& texts, const QString& pa
             thumbs.queue.push_back({slot, systemIndex, path});
             thumbs.queued.resize(std::max(thumbs.queued.size(), size_t(slot) + 1), 0);
             thumbs.queued[size_t(slot)] = 1;
+            thumbs.making.resize(thumbs.queued.size(), 0);
         } else {
             QStringList made;
             const QImage image = MakeThumbnail(path, &made);
@@ -240,6 +251,7 @@ void CIEShellListCtrl::StartThumbnailWorkers()
                     request = std::move(thumbs.queue.front());
                     thumbs.queue.pop_front();
                     thumbs.queued[size_t(request.slot)] = 0;
+                    thumbs.making[size_t(request.slot)] = 1;
                 }
                 QStringList texts;
                 QImage image = MakeThumbnail(request.path, &texts);
@@ -264,9 +276,12 @@ void CIEShellListCtrl::PauseThumbnailWorkers()
         std::fill(thumbs.queued.begin(), thumbs.queued.end(), 0);
     }
     thumbs.pool.waitForDone();
+    // What the stopped workers were making is dropped with their generation.
+    std::fill(thumbs.making.begin(), thumbs.making.end(), 0);
     thumbs.lookDue = false;
     thumbs.firstShown = INT_MAX;
     thumbs.lastShown = -1;
+    thumbs.asked = {-1, -1, -1, -1};
 }
 
 void CIEShellListCtrl::MakeThumbnailsOfRowsShown()
@@ -281,6 +296,18 @@ void CIEShellListCtrl::MakeThumbnailsOfRowsShown()
     thumbs.lastShown = -1;
     if (last < 0 || first > last || m_nWorkers <= 0)
         return;
+    const auto slotOf = [&](int row) {
+        const ShellItemData* record = GetShellItem(row);
+        return record ? record->texts->thumbnailSlot : -1;
+    };
+    const std::array<int, 4> asked{first, last, slotOf(first), slotOf(last)};
+    {
+        // The same rows as the last look while their requests wait: the queue already holds
+        // what this look would make of them.
+        std::lock_guard guard(thumbs.lock);
+        if (asked == thumbs.asked && !thumbs.queue.empty())
+            return;
+    }
     // The rows on screen first, then a margin on either side so that a scroll finds its pictures
     // made; the margin keeps within what the budget holds besides the rows on screen.
     const int onScreen = last - first + 1;
@@ -304,10 +331,15 @@ void CIEShellListCtrl::MakeThumbnailsOfRowsShown()
         std::lock_guard guard(thumbs.lock);
         for (const ThumbnailRequest& request : thumbs.queue)
             thumbs.queued[size_t(request.slot)] = 0;
+        // A picture a worker is making now (taken even while this look ran) is not asked for
+        // again.
+        thumbs.making.resize(std::max(thumbs.making.size(), thumbs.made.size()), 0);
+        std::erase_if(wanted, [&](const ThumbnailRequest& r) { return thumbs.making[size_t(r.slot)] != 0; });
         thumbs.queue = std::move(wanted);
         thumbs.queued.resize(std::max(thumbs.queued.size(), thumbs.made.size()), 0);
         for (const ThumbnailRequest& request : thumbs.queue)
             thumbs.queued[size_t(request.slot)] = 1;
+        thumbs.asked = asked;
     }
     StartThumbnailWorkers();
 }
@@ -348,6 +380,11 @@ void CIEShellListCtrl::ThumbnailMade(int generation, int slot, int systemIndex, 
     ShellThumbnails& thumbs = *m_thumbs;
     if (generation != thumbs.generation.load() || slot < 0 || slot >= int(thumbs.icons.size()))
         return;
+    {
+        std::lock_guard guard(thumbs.lock);
+        if (size_t(slot) < thumbs.making.size())
+            thumbs.making[size_t(slot)] = 0;
+    }
     // A file that could not be decoded shows its icon.
     SetThumbnail(slot, image.isNull() ? CreateIconThumbnail(systemIndex) : image);
     if (m_bThumbnailsOnDemand && thumbs.forImage[size_t(slot)]) {

@@ -59,7 +59,8 @@ constexpr UINT WM_SHEET_DESCRIPTION = 0x62C; // WM_USER + 0x22C
 // lParam the view's tool kind).
 constexpr UINT WM_PROPERTY_BAR_SHOWN = 0x618;
 // The rich-text editor to the image editor's active view after its text or paper changed:
-// wParam 1, lParam 0. The view draws its selected rich-text object again.
+// wParam and lParam the steady clock's milliseconds when the first and the last change the
+// notice covers were made. The view draws its selected rich-text object again.
 constexpr UINT WM_RICH_TEXT_CHANGED = 0x615; // WM_USER + 0x215
 
 // The ribbons' panel images (the frames' collapsed panels).

@@ -36,11 +36,18 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 using namespace richtext_ids;
 
 namespace {
+
+qint64 SteadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 const UINT g_printerChanged = QVWPPrinterChanged();
 constexpr int kTextLeft = 15;
@@ -552,8 +559,11 @@ BOOL CWordPadView::RenderToDC(QImage& image, int width, int height) const
 
 void CWordPadView::OnTextChange()
 {
-    if (m_pNotice && !m_pNotice->isActive())
+    m_lastChange = SteadyMs();
+    if (m_pNotice && !m_pNotice->isActive()) {
+        m_firstUntold = m_lastChange;
         m_pNotice->start();
+    }
 }
 
 void CWordPadView::NotifyImageEditor() const
@@ -562,7 +572,7 @@ void CWordPadView::NotifyImageEditor() const
     auto* painter = host ? dynamic_cast<CMDIFrameWnd*>(host->FindPainterMainFrame()) : nullptr;
     CMDIChildWnd* child = painter ? painter->GetLastActiveChild() : nullptr;
     if (CView* view = child ? child->GetActiveView() : nullptr)
-        view->PostMessage(ids::WM_RICH_TEXT_CHANGED, 1, 0);
+        view->PostMessage(ids::WM_RICH_TEXT_CHANGED, WPARAM(m_firstUntold), LPARAM(m_lastChange));
 }
 
 void CWordPadView::OnFilePrint()

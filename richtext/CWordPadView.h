@@ -178,6 +178,10 @@ private:
 
     // Tells the image editor's active view, when there is one; never makes the editor.
     void NotifyImageEditor() const;
+    // When the first change not yet told and the last change were made (steady clock, ms): the
+    // image editor groups typing into undo steps by these, not by when it gets to draw.
+    qint64 m_firstUntold = 0;
+    qint64 m_lastChange = 0;
 
     QTextEdit* m_pEdit = nullptr;
     IWordPadViewHost* m_pHost = nullptr;

@@ -177,10 +177,14 @@ QImage LoadCachedThumbnail(const QString& path, const ThumbnailCache& cache)
     }
     const std::unique_ptr<FCObjImage> decoded = LoadFittedThumbnail(path, size, size);
     QImage picture = decoded ? decoded->ToQImage() : QImage();
+    // A picture that needed no scaling (both sides below the normal size) gets no entry: reading
+    // the file again costs no more than reading an entry, and a folder of small pictures would
+    // fill the cache with copies of them.
+    const bool fitted = picture.width() >= size || picture.height() >= size;
     if (stamp) {
         if (picture.isNull())
             cache.StoreFailure(path, *stamp);
-        else
+        else if (fitted)
             cache.Store(path, *stamp, picture);
     }
     return picture;

@@ -64,6 +64,6 @@ private:
 };
 
 // The picture of an image file fitted (never enlarged) into kNormalSize, from the shared cache
-// when it holds a current one, else decoded and then written to it (a failure recorded). Null
-// when the file is not a picture that can be read.
+// when it holds a current one, else decoded and then written to it when it had to be scaled
+// down (a failure recorded). Null when the file is not a picture that can be read.
 QImage LoadCachedThumbnail(const QString& path, const ThumbnailCache& cache);

@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 #include <X11/Xutil.h>
@@ -100,6 +102,15 @@ protected:
             hand.Tap(KeySym(*c));
     }
 
+    // The rich-text editor's last change has been told to the image editor, and drawn.
+    void WaitUntilDrawn(QTextEdit* edit)
+    {
+        const QList<QTimer*> notice = edit->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(notice.size(), 1);
+        ASSERT_TRUE(apptest::WaitUntil([&] { return !notice[0]->isActive(); }));
+        drawtest::Settle();
+    }
+
     // The current layer's dark pixels: the letters, black on the paper.
     int Ink()
     {
@@ -169,10 +180,22 @@ TEST_F(RichTextObject, TheBoxFollowsTheRichTextAsItIsTypedOneUndoStepABurst)
     // It shows while the typing goes on.
     ASSERT_TRUE(apptest::WaitUntil([&] { return Ink() > 0; })) << "nothing drawn after 5 keys";
     const int firstInk = Ink();
-    Type("text follows it");
-    ASSERT_TRUE(apptest::WaitUntil([&] { return edit->toPlainText() == "rich text follows it"; }));
-    ASSERT_TRUE(apptest::WaitUntil([&] { return Ink() > firstInk * 2; }));
-    drawtest::Settle(20);
+    // The program is held up by other work right after the last key, before it draws it (a
+    // busy machine): the burst is still one step, since the user typed it as one. The key is
+    // let go before the program reads it, so the server makes no repeats while it is held up.
+    bool held = false;
+    const QMetaObject::Connection hold = QObject::connect(edit, &QTextEdit::textChanged, edit, [&] {
+        if (!held && edit->toPlainText() == "rich text follows it") {
+            held = true;
+            QThread::msleep(CPainterView::kTypingBurstMs + 300);
+        }
+    });
+    Type("text follows i");
+    hand.Keys({{XK_t, true}, {XK_t, false}}, [&] { return held; });
+    QObject::disconnect(hold);
+    ASSERT_TRUE(held);
+    WaitUntilDrawn(edit);
+    EXPECT_GT(Ink(), firstInk * 2);
     EXPECT_EQ(canvas.GetUndoCount(), steps + 1) << "20 keystrokes, one burst";
     Screenshot("rich-text-object-typed.png");
     canvas.GetCurrentLayer()->ToQImage().save(testsupport::ArtifactPath("rich-text-object-layer.png"));
@@ -181,8 +204,9 @@ TEST_F(RichTextObject, TheBoxFollowsTheRichTextAsItIsTypedOneUndoStepABurst)
     QTest::qWait(CPainterView::kTypingBurstMs + 300);
     const int before = Ink();
     Type(" now");
-    ASSERT_TRUE(apptest::WaitUntil([&] { return canvas.GetUndoCount() == steps + 2; }));
-    ASSERT_TRUE(apptest::WaitUntil([&] { return Ink() > before; }));
+    WaitUntilDrawn(edit);
+    EXPECT_EQ(canvas.GetUndoCount(), steps + 2);
+    EXPECT_GT(Ink(), before);
     doc->Undo();
     EXPECT_EQ(Ink(), before);
 

@@ -756,8 +756,9 @@ TEST_F(CaptureInputs, AScrolledWindowIsStitchedIntoOnePictureOfItsWholeContent)
     window->ClientArea = 1;
     window->AutoScroll.AutoScrollMethod = 1;
     window->AutoScroll.StartingPosition = 1;
-    // The longest wait for a step to show (the capture goes on as soon as it shows): on a loaded
-    // machine this window drew a step later than 20 ms, and the capture ended early.
+    // The longest wait for a step to show (the capture goes on as soon as it shows). On two busy
+    // processors this window drew the first notches towards the top later than 20 ms, and three
+    // notches that showed nothing were taken for the top.
     window->AutoScroll.WindowScrollDelay = 2000;
     testsupport::AnswerPrompts prompts;
     ASSERT_TRUE(profile.Capture());

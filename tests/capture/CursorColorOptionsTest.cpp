@@ -17,6 +17,8 @@
 
 namespace {
 
+using testsupport::WriteFile;
+
 void Put16(QByteArray& b, int v)
 {
     b.append(char(v & 0xFF));
@@ -97,15 +99,6 @@ QByteArray MonoCur(const std::vector<std::string>& rows, int hx, int hy)
         andBits += ar;
     }
     return CurFile(w, h, hx, hy, dib + xorBits + andBits);
-}
-
-QString WriteFile(const QString& name, const QByteArray& data)
-{
-    const QString path = testsupport::TempPath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-    return path;
 }
 
 FCObjImage Filled(int w, int h, uint32_t rgb)

@@ -2,6 +2,10 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -33,6 +37,30 @@ QString TempPath(const QString& name)
     const QString folder = Home() + "/work";
     QDir().mkpath(folder);
     return folder + "/" + name;
+}
+
+QString WriteFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = TempPath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        ADD_FAILURE() << "cannot write " << qPrintable(path) << ": " << qPrintable(file.errorString());
+    return path;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+QByteArray RandomBytes(int size, quint32 seed)
+{
+    QRandomGenerator gen(seed);
+    QByteArray bytes(size, '\0');
+    for (char& c : bytes)
+        c = char(gen.bounded(256));
+    return bytes;
 }
 
 QString FixturePath(const QString& name)

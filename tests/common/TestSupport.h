@@ -1,6 +1,7 @@
 #pragma once
 // What every test gets: a fresh QUORVEX_HOME per test, and helpers to reach it.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,13 @@ QString CaptureFolder();
 QStringList PicturesUnder(const QString& folder);
 // A path below the current test's home (the folder is created).
 QString TempPath(const QString& name);
+// Writes the bytes to a file of that name below the current test's home and returns its path; the
+// test fails when the file cannot be written whole.
+QString WriteFile(const QString& name, const QByteArray& bytes);
+// The file's bytes, or "(missing)" when it cannot be read, so a comparison shows why it differs.
+QByteArray ReadFile(const QString& path);
+// Bytes from a seeded generator: the same seed gives the same bytes.
+QByteArray RandomBytes(int size, quint32 seed);
 // The repository's tests/fixtures folder.
 QString FixturePath(const QString& name);
 // Where a test leaves its screenshots: $QUORVEX_ARTIFACT_DIR, else the current folder (created).

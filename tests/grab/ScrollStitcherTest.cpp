@@ -327,6 +327,10 @@ INSTANTIATE_TEST_SUITE_P(
         // them both at the top, as the first view had them.
         Case{"AnimatedHeaderAroundABoxThatStaysAtTheTop",
              Window{.height = 120, .header = 36, .docHeight = 400, .animatedHeader = true}, 30},
+        // ... and steps longer than the view's lower two thirds (a busy window drawing several
+        // notches at once): the header's changing rows are no footer, and never content.
+        Case{"AnimatedHeaderAndStepsLongerThanTwoThirdsOfTheView",
+             Window{.height = 200, .header = 24, .docHeight = 400, .animatedHeader = true}, 120},
         Case{"SeeThroughFooterOnceAtTheEnd", Window{.docHeight = 400, .seeThroughFooter = 15}, 30},
         Case{"OpaqueBarOverPartOfTheWidthAndTheScrollBarsArrows",
              Window{.scrollBar = true, .arrows = 5, .docHeight = 400, .partialBar = 90}, 30}),

@@ -30,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <set>
 
 #include <fcntl.h>
@@ -372,7 +374,8 @@ QString MakeLinkedPictures(const QString& name, int count)
 {
     const QString folder = TempPath(name);
     QDir().mkpath(folder);
-    QImage red(120, 90, QImage::Format_RGB32);
+    // Larger than a cache entry's picture, so that the shared cache keeps one.
+    QImage red(160, 120, QImage::Format_RGB32);
     red.fill(Qt::red);
     EXPECT_TRUE(red.save(folder + "/p0000.png"));
     for (int i = 1; i < count; ++i)
@@ -442,6 +445,81 @@ TEST(ShellListX11, PicturesHeldStayWithinTheBudgetWhileTheListIsScrolled)
     static_cast<QAbstractItemView*>(list.GetActiveView())->verticalScrollBar()->setValue(0);
     WaitForPicturesOnScreen(list, Qt::red);
     EXPECT_LE(list.GetThumbnailsHeld(), list.GetThumbnailBudget());
+}
+
+namespace {
+
+// A list that counts the pictures its workers make, by path.
+class CountingShellList : public CIEShellListCtrl
+{
+public:
+    QImage MakeThumbnail(const QString& path, QStringList* texts) const override
+    {
+        {
+            std::lock_guard guard(m_lock);
+            ++m_made[path];
+        }
+        return CIEShellListCtrl::MakeThumbnail(path, texts);
+    }
+    std::map<QString, int> Made() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_made;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    mutable std::map<QString, int> m_made;
+};
+
+} // namespace
+
+TEST(ShellListX11, EachPictureIsMadeOnceWhileTheBudgetHoldsThemAll)
+{
+    // Fewer files than the budget holds: no picture is given back, so none is made twice.
+    const QString folder = MakeLinkedPictures("once", 700);
+    QMainWindow window;
+    CountingShellList list;
+    list.m_nWorkers = 4;
+    list.Create(LVS_REPORT, nullptr);
+    window.setCentralWidget(list.GetWidget());
+    window.resize(1000, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_GT(list.GetThumbnailBudget(), 700);
+    list.OnViewThumbnail();
+    ASSERT_TRUE(list.OpenFolderByPath(folder));
+    ScrollThroughPictures(list, Qt::red);
+    // Every picture of the margin below the last page is made too, then nothing more.
+    QTRY_COMPARE_WITH_TIMEOUT(int(list.Made().size()), 700, 20000);
+    QApplication::processEvents();
+    QStringList twice;
+    for (const auto& [path, times] : list.Made())
+        if (times > 1)
+            twice << QString("%1 (%2 times)").arg(QFileInfo(path).fileName()).arg(times);
+    EXPECT_TRUE(twice.isEmpty()) << twice.size() << " made again, such as "
+                                 << qPrintable(QStringList(twice.mid(0, 5)).join(", "));
+}
+
+TEST(ShellListX11, TakingASlotForEachRowIsLinearWorkOnAFillAndARefill)
+{
+    // Text files (one shared icon slot, kept by every refill) between the pictures.
+    const QString folder = MakeLinkedPictures("slots", 3000);
+    for (int i = 0; i < 20; ++i)
+        Write(folder + QString("/t%1.txt").arg(i), i);
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    list.m_nWorkers = 0;
+    list.OnViewThumbnail();
+    for (const char* what : {"fill", "refill"}) {
+        SCOPED_TRACE(what);
+        const quint64 before = list.GetThumbnailSlotsLookedAt();
+        ASSERT_TRUE(list.OpenFolderByPath(folder));
+        ASSERT_EQ(list.GetItemCount(), 3020);
+        EXPECT_EQ(list.GetThumbnailSlotCount(), 3001);
+        // A slot search that started over for each row would look at millions.
+        EXPECT_LE(list.GetThumbnailSlotsLookedAt() - before, quint64(2 * 3001));
+    }
 }
 
 TEST(ShellListX11, TheDragPictureShowsTheDraggedRows)

@@ -25,6 +25,7 @@
 namespace {
 
 using testsupport::TempPath;
+using testsupport::WriteFile;
 
 // 200 x 100: the left quarter transparent, the rest blue with a red 10 x 10 block at the top
 // left of the opaque part, so that turns and mirrors can be told apart.
@@ -40,15 +41,6 @@ QString MakePicture(const QString& name = "note.png")
             image.setPixel(x, y, qRgba(220, 20, 20, 255));
     const QString path = TempPath(name);
     EXPECT_TRUE(image.save(path));
-    return path;
-}
-
-QString WriteFile(const QString& name, const QByteArray& bytes)
-{
-    const QString path = TempPath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
     return path;
 }
 

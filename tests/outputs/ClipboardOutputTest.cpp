@@ -15,6 +15,8 @@
 
 namespace {
 
+using testsupport::WriteFile;
+
 FCObjImage Solid(int width, int height, BYTE b, BYTE g, BYTE r)
 {
     FCObjImage image(width, height, 24);
@@ -26,15 +28,6 @@ FCObjImage Solid(int width, int height, BYTE b, BYTE g, BYTE r)
             p[2] = r;
         }
     return image;
-}
-
-QString WriteFile(const QString& name, const QByteArray& bytes)
-{
-    const QString path = testsupport::TempPath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
 }
 
 int Deliver(const CaptureResult& result)

@@ -26,6 +26,9 @@
 
 namespace {
 
+using testsupport::WriteFile;
+using testsupport::ReadFile;
+
 using testsupport::LoopbackServer;
 
 const QString kKey = "0123456789abcdef0123456789abcdef";
@@ -41,21 +44,6 @@ public slots:
 public:
     QList<QUrl> opened;
 };
-
-QString WriteFile(const QString& name, const QByteArray& bytes)
-{
-    const QString path = testsupport::TempPath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 QByteArray Md5(const QByteArray& text)
 {

@@ -12,38 +12,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using testsupport::RandomBytes;
+using testsupport::WriteFile;
+using testsupport::ReadFile;
+
 using testsupport::LoopbackServer;
-
-QByteArray RandomBytes(int size, quint32 seed)
-{
-    QRandomGenerator gen(seed);
-    QByteArray bytes(size, '\0');
-    for (char& c : bytes)
-        c = char(gen.bounded(256));
-    return bytes;
-}
-
-QString WriteFile(const QString& name, const QByteArray& bytes)
-{
-    const QString path = testsupport::TempPath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 class FtpOutput : public testing::Test
 {

@@ -20,22 +20,10 @@
 
 namespace {
 
+using testsupport::WriteFile;
+using testsupport::ReadFile;
+
 using testsupport::LoopbackServer;
-
-QString WriteFile(const QString& name, const QByteArray& bytes)
-{
-    const QString path = testsupport::TempPath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 long PeakKilobytes()
 {

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -22,31 +21,11 @@
 
 namespace {
 
+using testsupport::WriteFile;
+using testsupport::ReadFile;
+using testsupport::RandomBytes;
+
 using testsupport::LoopbackServer;
-
-QString WriteFile(const QString& name, const QByteArray& bytes)
-{
-    const QString path = testsupport::TempPath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-QByteArray RandomBytes(int size, quint32 seed)
-{
-    QRandomGenerator gen(seed);
-    QByteArray bytes(size, '\0');
-    for (char& c : bytes)
-        c = char(gen.bounded(256));
-    return bytes;
-}
 
 // The program-wide mail section; the password as an older profile would hold it in clear, which
 // the settings take as the secret.

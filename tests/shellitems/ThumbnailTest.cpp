@@ -279,7 +279,7 @@ TEST(ThumbnailCache, ASecondLookDecodesNothingUntilTheFileChanges)
     {
         QBuffer buffer(&blue);
         buffer.open(QIODevice::WriteOnly);
-        Filled(50, 50, 0x2020C0).save(&buffer, "PNG");
+        Filled(200, 200, 0x2020C0).save(&buffer, "PNG");
     }
     const Step steps[] = {
         // Unreadable bytes at the old time: the picture comes from the cache, so nothing decoded.
@@ -317,4 +317,37 @@ TEST(ThumbnailCache, ASecondLookDecodesNothingUntilTheFileChanges)
     EXPECT_EQ(fromLarge.size(), QSize(128, 32));
     EXPECT_TRUE(cache.Contains(cache.Folder() + "/large/x.png"));
     EXPECT_FALSE(cache.Contains(path));
+}
+
+TEST(ThumbnailCache, OnlyPicturesThatHadToBeScaledDownGetAnEntry)
+{
+    const ThumbnailCache cache(testsupport::TempPath("cache"));
+    struct Case
+    {
+        QSize size;
+        QSize fitted;
+        bool entry;
+    };
+    const Case cases[] = {
+        {{64, 48}, {64, 48}, false},    // a picture smaller than an entry's is read again instead
+        {{127, 127}, {127, 127}, false},
+        {{256, 80}, {128, 40}, true},
+        {{300, 200}, {128, 85}, true},
+    };
+    for (const Case& c : cases) {
+        const QString path = testsupport::TempPath(QString("p%1x%2.png").arg(c.size.width()).arg(c.size.height()));
+        SCOPED_TRACE(qPrintable(path));
+        ASSERT_TRUE(Filled(c.size.width(), c.size.height(), 0x2020C0).save(path, "PNG"));
+        const QImage picture = LoadCachedThumbnail(path, cache);
+        EXPECT_EQ(picture.size(), c.fitted);
+        EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() / 2) & 0xFFFFFF, 0x2020C0u);
+        const std::optional<ThumbnailFileStamp> stamp = ThumbnailCache::StampOf(path);
+        ASSERT_TRUE(stamp);
+        EXPECT_EQ(cache.Find(path, *stamp, nullptr),
+                  c.entry ? ThumbnailCache::Entry::Picture : ThumbnailCache::Entry::None);
+        // Read twice, a small picture is the same picture and still leaves no entry.
+        EXPECT_EQ(LoadCachedThumbnail(path, cache).size(), c.fitted);
+        EXPECT_EQ(QFile::exists(cache.Folder() + "/normal/" + ThumbnailCache::EntryName(ThumbnailCache::FileUri(path))),
+                  c.entry);
+    }
 }

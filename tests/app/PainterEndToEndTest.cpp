@@ -227,6 +227,14 @@ protected:
         });
         timer->start(50);
     }
+    // The keys go where the X server's focus is: to the frame once the sheet has gone and the
+    // frame has the focus again (the step a sheet's OK makes comes before that).
+    bool frameHasTheKeys(CPainterMainFrame* frame)
+    {
+        return WaitFor([&] {
+            return !QApplication::activeModalWidget() && frame->GetSafeHwnd()->isActiveWindow();
+        });
+    }
     void ctrlKey(KeySym key)
     {
         x.Key(XK_Control_L, true);
@@ -288,13 +296,8 @@ TEST_F(PainterEndToEnd, RectangleThenInvertUndoRedoAndCtrlSSaveWhatImageMagickRe
     click(invert);
     ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == withRectangle + 1; }));
     EXPECT_TRUE(answered);
-    // The keys go where the X server's focus is: to the frame once the sheet has gone and the
-    // frame has the focus again.
-    const auto frameHasTheKeys = [&] {
-        return WaitFor([&] { return !QApplication::activeModalWidget() && window->isActiveWindow(); });
-    };
     const auto undoThenRedo = [&](const std::function<void()>& redo) {
-        ASSERT_TRUE(frameHasTheKeys());
+        ASSERT_TRUE(frameHasTheKeys(frame));
         ctrlKey(XK_z);
         ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == withRectangle; }));
         FCObjImage undone;
@@ -469,6 +472,7 @@ TEST_F(PainterEndToEnd, InvertOnASelectionOfThePictureAfterDrawingShapesChangesT
     click(invert);
     ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps + 1; }));
     EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text.toStdString();
+    ASSERT_TRUE(frameHasTheKeys(frame));
     ctrlKey(XK_s);
     ASSERT_TRUE(WaitFor([&] { return !doc->IsModified(); }));
     EXPECT_TRUE(frame->GetSafeHwnd()->grab().save(
@@ -600,6 +604,7 @@ TEST_F(PainterEndToEnd, MosaicFromThePaneFollowsTheSliderAndOkKeepsOneStepCancel
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_TRUE(shown[0] != 10 && shown[1] != shown[0] && shown[2] != shown[1]) << "a drag moved nothing";
     EXPECT_TRUE(SamePixels(*canvas.GetCurrentLayer(), mosaicOf(shown[2])));
+    ASSERT_TRUE(frameHasTheKeys(frame));
     ctrlKey(XK_z);
     ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps; }));
     EXPECT_TRUE(SamePixels(*canvas.GetCurrentLayer(), fixture)) << "Ctrl+Z did not give the picture back";

@@ -224,6 +224,9 @@ const FCObjLayer* LayerShownAsIs(const FCObjCanvas& canvas)
         layer->ColorBits() != 32 || layer->Width() != canvas.Width() ||
         layer->Height() != canvas.Height())
         return nullptr;
+    // Pixels still to be decoded are a photo's: opaque.
+    if (layer->PixelsDeferred())
+        return layer;
     for (int y = 0; y < layer->Height(); ++y) {
         const BYTE* p = layer->GetBits(0, y) + 3;
         for (int x = 0; x < layer->Width(); ++x, p += 4)

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -293,13 +294,38 @@ const QImage& CDrawView::ScreenImage(const FCObjImage& shown)
     return m_ScreenImage;
 }
 
+namespace {
+
+// The rows of a 32-bit picture where they lie.
+PictureRows RowsOf(const FCObjImage& picture)
+{
+    return PictureRows{picture.GetBits(0, 0),
+                       picture.Height() > 1 ? picture.GetBits(0, 1) - picture.GetBits(0, 0) : 0,
+                       QSize(picture.Width(), picture.Height())};
+}
+
+// The part of a width x height picture that `part` of a fullWidth x fullHeight one covers,
+// rounded out.
+QRect ScaledPart(const QRect& part, int fullWidth, int fullHeight, int width, int height)
+{
+    const auto from = [](int at, int full, int length) {
+        return int(std::floor(double(at) * length / full));
+    };
+    const auto to = [](int at, int full, int length) {
+        return std::min(length, int(std::ceil(double(at) * length / full)));
+    };
+    return QRect(QPoint(from(part.left(), fullWidth, width), from(part.top(), fullHeight, height)),
+                 QPoint(to(part.right() + 1, fullWidth, width) - 1,
+                        to(part.bottom() + 1, fullHeight, height) - 1));
+}
+
+} // namespace
+
 PictureRows CDrawView::StretchSource(const FCObjImage& shown)
 {
     // A picture shown as it is is stretched from its own rows, where they lie.
     if (ShowsPictureRows(shown))
-        return PictureRows{shown.GetBits(0, 0),
-                           shown.Height() > 1 ? shown.GetBits(0, 1) - shown.GetBits(0, 0) : 0,
-                           QSize(shown.Width(), shown.Height())};
+        return RowsOf(shown);
     return PictureRows::Of(ScreenImage(shown));
 }
 
@@ -323,9 +349,21 @@ void CDrawView::RebuildStretch(const FCObjImage& shown, const QRect& visible, in
     const QRect target(QPoint(ta.x, ta.y), QPoint(tb.x - 1, tb.y - 1));
     if (target.isEmpty())
         return;
-    const PictureRows rows = StretchSource(shown);
-    m_bStretchBands = smooth && (SmoothEnlarge(rows, src, target.size(), stretch) ||
-                                 SmoothReduce(rows, src, target.size(), stretch));
+    // A picture whose pixels are not decoded yet is reduced from its smaller copy, while that
+    // still has more pixels than the view shows; nearer, its own pixels are decoded.
+    bool fromReduced = false;
+    if (smooth && ShowsPictureRows(shown))
+        if (const std::shared_ptr<const FCObjImage> reduced = shown.DeferredReduced())
+            fromReduced = SmoothReduce(RowsOf(*reduced),
+                                       ScaledPart(src, shown.Width(), shown.Height(),
+                                                  reduced->Width(), reduced->Height()),
+                                       target.size(), stretch);
+    const auto fromOwnRows = [&] {
+        const PictureRows rows = StretchSource(shown);
+        return SmoothEnlarge(rows, src, target.size(), stretch) ||
+               SmoothReduce(rows, src, target.size(), stretch);
+    };
+    m_bStretchBands = fromReduced || (smooth && fromOwnRows());
     if (!m_bStretchBands && smooth) {
         // The part read where it lies, without a copy.
         const QImage& screen = ScreenImage(shown);

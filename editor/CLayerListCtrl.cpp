@@ -58,8 +58,11 @@ std::unique_ptr<FCObjImage> SampleLayer(const FCObjImage& layer)
     const int w = std::max(1, int(layer.Width() * scale));
     const int h = std::max(1, int(layer.Height() * scale));
     auto sample = std::make_unique<FCObjImage>();
-    if (layer.ColorBits() != 32) {
-        const QImage scaled = layer.ToQImage().scaled(w, h);
+    // A picture whose pixels are not decoded yet is sampled from its reduced copy.
+    const std::shared_ptr<const FCObjImage> reduced = layer.DeferredReduced();
+    const FCObjImage& from = reduced ? *reduced : layer;
+    if (from.ColorBits() != 32) {
+        const QImage scaled = from.ToQImage().scaled(w, h);
         if (!sample->FromQImage(scaled, 32))
             return nullptr;
         return sample;
@@ -67,11 +70,11 @@ std::unique_ptr<FCObjImage> SampleLayer(const FCObjImage& layer)
     if (!sample->Create(w, h, 32))
         return nullptr;
     for (int y = 0; y < h; ++y) {
-        const int sy = int(qint64(y) * layer.Height() / h);
+        const int sy = int(qint64(y) * from.Height() / h);
         BYTE* out = sample->GetBits(0, y);
         for (int x = 0; x < w; ++x) {
-            const int sx = int(qint64(x) * layer.Width() / w);
-            std::copy_n(layer.GetBits(sx, sy), 4, out + 4 * x);
+            const int sx = int(qint64(x) * from.Width() / w);
+            std::copy_n(from.GetBits(sx, sy), 4, out + 4 * x);
         }
     }
     return sample;

@@ -2,7 +2,11 @@
 
 #include "editor/CNewDlg.h"
 #include "editor/PainterDocShared.h"
+#include "imaging/DeferredPicture.h"
 #include "platform/registry/OptionFields.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 IMPLEMENT_QV_DYNCREATE(CPainterDoc, 0)
 
@@ -22,6 +26,14 @@ const FCObjImage* OfferedPicture(const QString& path)
     return g_offeredPicture && QFileInfo(path).absoluteFilePath() == g_offeredPath
                ? g_offeredPicture
                : nullptr;
+}
+
+// The primary screen's work area in device pixels: the most a view fitting a picture shows of it.
+QSize ScreenBox()
+{
+    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    const QScreen* screen = gui ? gui->primaryScreen() : nullptr;
+    return screen ? screen->availableGeometry().size() * screen->devicePixelRatio() : QSize();
 }
 
 } // namespace
@@ -315,7 +327,11 @@ BOOL CPainterDoc::OnOpenDocument(const QString& path)
         CReadProgress progress(QApplication::activeWindow(), path);
         // The layer is 32 bits: a reader that can decodes into that layout at once.
         const codecs::WideColourReads wide;
-        loaded = layer->Load(fsPath);
+        // A large photo is shown reduced until its pixels are wanted: a photo only looked at
+        // never holds its whole picture.
+        const QSize box = ScreenBox();
+        loaded = LoadJpegDeferred(*layer, fsPath, box.width(), box.height()) ||
+                 layer->Load(fsPath);
         cancelled = progress.Cancelled();
     }
     if (cancelled)

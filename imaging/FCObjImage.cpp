@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -30,6 +31,14 @@ void PutLE32(BYTE* p, uint32_t v)
 uint32_t GetLE32(const BYTE* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Held while waiting pixels are decoded, and while another thread asks for a picture's reduced
+// copy; decoding is rare, so one lock serves every image.
+std::mutex& DeferredPixelsLock()
+{
+    static std::mutex lock;
+    return lock;
 }
 
 bool IsSupportedDepth(int bpp)
@@ -83,6 +92,10 @@ FCObjImage& FCObjImage::operator=(FCObjImage&& img) noexcept
     m_pByte = std::move(img.m_pByte);
     m_ppLine = std::move(img.m_ppLine);
     m_pPalette = std::move(img.m_pPalette);
+    // Pixels still waiting go along undecoded.
+    m_pSource = std::move(img.m_pSource);
+    m_pReduced = std::move(img.m_pReduced);
+    m_bDeferred.store(img.m_bDeferred.load(std::memory_order_acquire), std::memory_order_release);
     std::copy(img.m_dwBitFields, img.m_dwBitFields + 3, m_dwBitFields);
     SetGraphObjPos(img.GetGraphObjPos());
     img.ResetMembers();
@@ -99,6 +112,9 @@ void FCObjImage::ResetMembers()
 {
     m_DibInfo = BITMAPINFOHEADER{};
     m_nPitch = 0;
+    m_bDeferred.store(false, std::memory_order_release);
+    m_pSource.reset();
+    m_pReduced.reset();
     m_pByte.reset();
     m_ppLine.reset();
     m_pPalette.reset();
@@ -218,6 +234,7 @@ DWORD FCObjImage::GetPixelData(int x, int y) const
 {
     if (!IsValidImage() || !IsInside(x, y))
         return 0;
+    Realize();
     const BYTE* row = m_ppLine[y];
     switch (ColorBits()) {
     case 1:
@@ -297,6 +314,7 @@ void FCObjImage::SetAlphaChannel(int nAlpha)
 {
     if (!IsValidImage() || ColorBits() != 32)
         return;
+    Realize();
     const BYTE a = BYTE(nAlpha);
     for (int y = 0; y < Height(); ++y) {
         BYTE* p = m_ppLine[y] + 3;
@@ -309,6 +327,7 @@ void FCObjImage::ConvertToTrueColor(int nColor)
 {
     if (!IsValidImage() || nColor == ColorBits() || (nColor != 24 && nColor != 32))
         return;
+    Realize();
     // The old pixels are moved aside, not copied: the picture is held twice, not three times.
     FCObjImage src(std::move(*this));
     const POINT pos = src.GetGraphObjPos();
@@ -564,6 +583,58 @@ bool FCObjImage::Load(const std::filesystem::path& path, ImageFileProperty* pPro
             *pProperty = *prop;
     }
     return ok;
+}
+
+bool FCObjImage::DeferPixels(int nWidth, int nHeight, std::shared_ptr<const PixelSource> source,
+                             std::shared_ptr<const FCObjImage> reduced)
+{
+    if (!source || !FitsImageLimit(nWidth, nHeight, 32))
+        return false;
+    Destroy();
+    m_DibInfo.biSize = sizeof(BITMAPINFOHEADER);
+    m_DibInfo.biWidth = nWidth;
+    m_DibInfo.biHeight = nHeight;
+    m_DibInfo.biPlanes = 1;
+    m_DibInfo.biBitCount = 32;
+    m_DibInfo.biCompression = BI_RGB;
+    m_nPitch = CalcPitch(nWidth, 32);
+    m_pSource = std::move(source);
+    m_pReduced = std::move(reduced);
+    m_bDeferred.store(true, std::memory_order_release);
+    return true;
+}
+
+std::shared_ptr<const FCObjImage> FCObjImage::DeferredReduced() const
+{
+    if (!PixelsDeferred())
+        return nullptr;
+    const std::lock_guard<std::mutex> lock(DeferredPixelsLock());
+    return m_bDeferred.load(std::memory_order_relaxed) ? m_pReduced : nullptr;
+}
+
+void FCObjImage::RealizeDeferred() const
+{
+    const std::lock_guard<std::mutex> lock(DeferredPixelsLock());
+    // Another thread may have decoded them while this one waited.
+    if (!m_bDeferred.load(std::memory_order_relaxed))
+        return;
+    FCObjImage decoded;
+    const bool ok = m_pSource->Decode(decoded) && decoded.IsValidImage() &&
+                    decoded.ColorBits() == 32 && decoded.Width() == Width() &&
+                    decoded.Height() == Height() && decoded.GetPitch() == m_nPitch;
+    if (!ok) {
+        // The bytes decoded whole once already (the reduced picture came from them), so only a
+        // lack of memory gets here. Pixels that are not the picture's must never reach a save
+        // or an edit: the program stops, the file on disk as it was.
+        std::fprintf(stderr, "quorvex: a %d x %d picture could not be decoded: %s\n", Width(),
+                     Height(), codecs::LastFailure().c_str());
+        std::abort();
+    }
+    m_pByte = std::move(decoded.m_pByte);
+    m_ppLine = std::move(decoded.m_ppLine);
+    m_pSource.reset();
+    m_pReduced.reset();
+    m_bDeferred.store(false, std::memory_order_release);
 }
 
 std::string ImageLoadFailureReason(const std::filesystem::path& path)

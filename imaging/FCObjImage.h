@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -75,14 +76,21 @@ public:
     void Destroy();
 
     // --- attributes -------------------------------------------------------------------------
-    bool IsValidImage() const { return m_pByte != nullptr; }
+    bool IsValidImage() const
+    {
+        return m_bDeferred.load(std::memory_order_acquire) || m_pByte != nullptr;
+    }
     int Width() const { return m_DibInfo.biWidth; }
     int Height() const { return m_DibInfo.biHeight; }
     int ColorBits() const { return m_DibInfo.biBitCount; }
     // Bytes per row, padded to a multiple of 4.
     int GetPitch() const { return m_nPitch; }
     // The pixel block (bottom line first) and its size, stride × height.
-    BYTE* GetMemStart() const { return m_pByte.get(); }
+    BYTE* GetMemStart() const
+    {
+        Realize();
+        return m_pByte.get();
+    }
     size_t GetMemBlockSize() const { return size_t(m_nPitch) * size_t(Height()); }
     const BITMAPINFOHEADER& GetInfoHeader() const { return m_DibInfo; }
     // Red, green and blue masks (meaningful at 16 bits only; 0 at other depths).
@@ -97,6 +105,7 @@ public:
     // Address of pixel (x, y), y = 0 the top line; no range check.
     BYTE* GetBits(int x, int y) const
     {
+        Realize();
         BYTE* row = m_ppLine[y];
         switch (ColorBits()) {
         case 32:
@@ -148,6 +157,29 @@ public:
     // Runs a pixel processor over the image (defined with the processor interface).
     bool ApplyProcessor(FCInterface_PixelProcess& proc, FCProgressSink* progress = nullptr);
 
+    // --- pixels decoded when first used ----------------------------------------------------
+    // What a picture whose decoding waits is decoded from: the bytes read from its file (a file
+    // changed on disk later is never read as this picture), and the reader for them.
+    class PixelSource
+    {
+    public:
+        virtual ~PixelSource() = default;
+        // The whole picture, 32 bits, opaque, of the size the image was made with.
+        virtual bool Decode(FCObjImage& out) const = 0;
+    };
+    // Makes this image an opaque 32-bit picture of that size whose pixels are decoded from the
+    // source the first time anything reads or writes them, on whatever thread (one decodes,
+    // the others wait for it); every pixel accessor, copy and whole-image operation decodes
+    // first. `reduced` is the same picture smaller, for showing it until then. The position is
+    // kept. False (image untouched) for a size the image cannot hold.
+    bool DeferPixels(int nWidth, int nHeight, std::shared_ptr<const PixelSource> source,
+                     std::shared_ptr<const FCObjImage> reduced);
+    // Whether the pixels are still waiting to be decoded.
+    bool PixelsDeferred() const { return m_bDeferred.load(std::memory_order_acquire); }
+    // The reduced picture while the pixels wait; null once they are decoded (and for an image
+    // made any other way).
+    std::shared_ptr<const FCObjImage> DeferredReduced() const;
+
     // --- files ------------------------------------------------------------------------------
     // Reads the first frame of an image file through the handle its extension chooses; when
     // pProperty is given it receives the file's property record. ImageLoadFailureReason says
@@ -176,11 +208,23 @@ private:
         void operator()(BYTE* p) const { std::free(p); }
     };
     bool CreateWithPixels(const BITMAPINFOHEADER* pBmih, std::unique_ptr<BYTE, FreeDeleter>* pPixels);
+    // Decodes waiting pixels; a no-op (one load) for every other image.
+    void Realize() const
+    {
+        if (m_bDeferred.load(std::memory_order_acquire))
+            RealizeDeferred();
+    }
+    void RealizeDeferred() const;
 
     BITMAPINFOHEADER m_DibInfo{};
     int m_nPitch = 0;
-    std::unique_ptr<BYTE, FreeDeleter> m_pByte;
-    std::unique_ptr<BYTE*[]> m_ppLine;
+    // Written once more when waiting pixels are decoded (under a lock, before m_bDeferred is
+    // cleared); only the source and the reduced picture are read under that lock otherwise.
+    mutable std::unique_ptr<BYTE, FreeDeleter> m_pByte;
+    mutable std::unique_ptr<BYTE*[]> m_ppLine;
+    mutable std::atomic<bool> m_bDeferred{false};
+    mutable std::shared_ptr<const PixelSource> m_pSource;
+    mutable std::shared_ptr<const FCObjImage> m_pReduced;
     DWORD m_dwBitFields[3]{};
     std::unique_ptr<RGBQUAD[]> m_pPalette;
 };

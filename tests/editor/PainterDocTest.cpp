@@ -29,6 +29,7 @@
 #include <tiffio.h>
 
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <sys/stat.h>
 #include <sys/resource.h>
@@ -225,6 +226,77 @@ TEST(Open, AnImageBecomesOneLockedLayerAndBadFilesChangeNothing)
         EXPECT_EQ(doc.GetTitle(), QFileInfo(png).absoluteFilePath());
     }
     EXPECT_FALSE(doc.OnOpenDocument({}));
+}
+
+// A photo larger than the screen, opened to be looked at, holds no whole picture; whatever uses
+// its pixels next (a save of either kind, a flattening as copy and the outputs make, an edit and
+// its undo) gets the pixels of the file as it was when opened, though it changed on disk since.
+TEST(Open, ALargePhotoIsReadWholeOnlyWhenItsPixelsAreUsed)
+{
+    const QString path = TempPath("large-photo.jpg");
+    QImage photo(2400, 1600, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (y * 3 + x / 5) & 0xFF, ((x ^ y) * 5) & 0xFF));
+    FCObjImage whole;
+    const auto writePhoto = [&](QRgb tint) {
+        QImage tinted = photo;
+        tinted.fill(tint);
+        ASSERT_TRUE((tint ? tinted : photo).save(path, "JPG", 90));
+    };
+    writePhoto(0);
+    ASSERT_TRUE(whole.Load(path.toStdString()));
+    whole.ConvertToTrueColor(32);
+    TestDoc reference;
+    reference.SetDocumentImage(&whole);
+    const std::vector<BYTE> want = Flattened(reference, 0xFFFFFF, 255);
+
+    struct Use
+    {
+        const char* name;
+        std::function<std::vector<BYTE>(TestDoc&)> use; // the picture the use made
+    };
+    const Use uses[] = {
+        {"saved as a picture",
+         [](TestDoc& doc) {
+             const QString saved = TempPath("large-photo-saved.png");
+             EXPECT_TRUE(doc.DoSave(saved, FALSE));
+             TestDoc reopened;
+             EXPECT_TRUE(reopened.OnOpenDocument(saved));
+             return Flattened(reopened, 0xFFFFFF, 255);
+         }},
+        {"saved with its layers",
+         [](TestDoc& doc) {
+             const QString saved = TempPath("large-photo-saved.qvi");
+             EXPECT_EQ(doc.DoSaveMultiLayer(saved, FALSE), 1);
+             TestDoc reopened;
+             EXPECT_TRUE(reopened.OnOpenDocument(saved));
+             return Flattened(reopened, 0xFFFFFF, 255);
+         }},
+        {"flattened", [](TestDoc& doc) { return Flattened(doc, 0xFFFFFF, 255); }},
+        {"edited and undone",
+         [](TestDoc& doc) {
+             doc.ExecuteCommand(new FCCmdImgPixelProcessor(
+                 new FCPixelFillColor(RGBQUAD{0, 0xC0, 0, 0}, 255)));
+             EXPECT_EQ(doc.GetCanvas().GetLayer(0)->GetPixelData(5, 5) & 0xFFFFFF, 0x00C000u);
+             doc.Undo();
+             return Flattened(doc, 0xFFFFFF, 255);
+         }},
+    };
+    for (const Use& u : uses) {
+        SCOPED_TRACE(u.name);
+        writePhoto(0);
+        TestDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        const FCObjLayer* layer = doc.GetCanvas().GetLayer(0);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_TRUE(layer->PixelsDeferred());
+        EXPECT_EQ(layer->Width(), 2400);
+        EXPECT_EQ(layer->ColorBits(), 32);
+        writePhoto(qRgb(200, 10, 10));
+        EXPECT_TRUE(u.use(doc) == want);
+        EXPECT_FALSE(doc.GetCanvas().GetLayer(0)->PixelsDeferred());
+    }
 }
 
 TEST(Open, AModifiedDocumentOffersToSaveFirstAndCancelKeepsIt)

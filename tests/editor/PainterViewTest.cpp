@@ -377,6 +377,61 @@ TEST_F(PainterViewTest, AnOpenedPictureIsShownWholeUntilTheUserZooms)
     EXPECT_EQ(Zoom(), zoomscale::FromRatio(2, 3));
 }
 
+// A photo larger than the screen is shown fitted from the reduced picture decoded when it was
+// opened: its whole picture is not decoded while it is only looked at. Zoomed to 100 % the view
+// shows the file's very pixels, decoded then.
+TEST_F(PainterViewTest, ALargePhotoIsShownFromItsReducedPictureUntilZoomedToItsPixels)
+{
+    Open(editortest::Solid(40, 30, 0xFF000000), QSize(800, 600));
+    const QString path = testsupport::TempPath("large-photo.jpg");
+    QImage photo(4000, 2400, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x / 16 & 0xFF, y / 10 & 0xFF, (x / 40 + y / 40) * 9 & 0xFF));
+    ASSERT_TRUE(photo.save(path, "JPG", 92));
+    FCObjImage whole;
+    ASSERT_TRUE(whole.Load(path.toStdString()));
+    const QImage file = whole.ToQImage().convertToFormat(QImage::Format_RGB32);
+
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    drawtest::Settle();
+    const FCObjLayer* layer = doc.GetCanvas().GetLayer(0);
+    ASSERT_LT(zoomscale::Factor(Zoom()), 1.0);
+    QImage shot = view->GrabViewImage();
+    EXPECT_TRUE(layer->PixelsDeferred());
+    // What the view shows is the picture fitted, as scaling the file's picture gives it but for
+    // the decoder's own reduction, which differs a little at sharp edges only (a picture shifted
+    // by a pixel differs at every edge).
+    const QRect r = view->GetImageRect();
+    const QImage want = file.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int off = 0, most = 0;
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x) {
+            const QRgb a = shot.pixel(r.left() + x, r.top() + y), b = want.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            off += d > 12;
+            most = std::max(most, d);
+        }
+    EXPECT_LT(off, r.width() * r.height() / 200) << "most " << most;
+
+    ASSERT_TRUE(editortest::RunCommand(*view, ID_ZOOM_ACTUAL));
+    ASSERT_EQ(Zoom(), 1);
+    shot = view->GrabViewImage();
+    EXPECT_FALSE(layer->PixelsDeferred());
+    const QPoint scroll = view->GetScrollPosition();
+    const QRect shown = view->GetImageRect().translated(-scroll).intersected(
+        QRect(QPoint(0, 0), view->GetClientSize()));
+    ASSERT_FALSE(shown.isEmpty());
+    int differ = 0;
+    for (int y = shown.top(); y <= shown.bottom(); ++y)
+        for (int x = shown.left(); x <= shown.right(); ++x) {
+            const QPoint at = QPoint(x, y) - view->GetImageRect().topLeft() + scroll;
+            differ += At(shot, x, y) != At(file, at.x(), at.y());
+        }
+    EXPECT_EQ(differ, 0);
+}
+
 TEST_F(PainterViewTest, PictureGridAndFrameOnScreen)
 {
     // A picture whose left half is transparent.

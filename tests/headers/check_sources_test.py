@@ -2,8 +2,7 @@
 """The source files in the header check (scripts/check-headers), on a small git tree of its own: a
 library compiled in a unity batch, where a file leans on the includes of the file before it, and
 a test program's file that leans on its precompiled header. Both compile in the build and must be
-refused alone; with --since only the changed source files and those that include a changed
-header are compiled.
+refused alone; with --since or --sources-since only the changed source files are compiled.
 
 usage: check_sources_test.py <scripts/check-headers> <work dir>
 """
@@ -39,6 +38,7 @@ def main():
     lib = os.path.join(root, "lib")
     write(os.path.join(lib, "Api.h"),
           "#pragma once\n#include <vector>\ninline int Api() { return 1; }\n")
+    write(os.path.join(lib, "Other.h"), "#pragma once\ninline int Other() { return 2; }\n")
     write(os.path.join(lib, "Whole.cpp"),
           '#include <string>\nstd::string Whole() { return "whole"; }\n')
     # After Whole.cpp in the batch: <string> is there already.
@@ -97,20 +97,24 @@ def main():
     check(whole.returncode == 0 and "Source files compiled on their own: 1, failed: 0"
           in whole.stdout, "a file named alone is compiled alone and passes")
 
-    # Api.h no longer needs <vector> and drops it; Whole.cpp changes and still compiles.
+    # Api.h no longer needs <vector> and drops it, and UsesApi.cpp changes with it; Whole.cpp
+    # changes and still compiles.
     write(os.path.join(lib, "Api.h"), "#pragma once\ninline int Api() { return 1; }\n")
+    write(os.path.join(lib, "UsesApi.cpp"),
+          '#include "lib/Api.h"\nstd::vector<int> UsesApi() { return {Api(), Api()}; }\n')
     write(os.path.join(lib, "Whole.cpp"),
           '#include <string>\nstd::string Whole() { return "all"; }\n')
-    since = run("--since", "HEAD")
-    check(since.returncode == 1, "the check fails: a source file lost its include")
-    check("FAILED: lib/UsesApi.cpp does not compile on its own" in since.stdout,
-          "the source file that includes the changed header is checked (and named)")
-    check("Leaning" not in since.stdout,
-          "an unchanged file that includes no changed header is not compiled")
-    check("Source files compiled on their own: 2, failed: 1" in since.stdout,
-          "the changed file and the includer of the changed header are compiled")
-    check("Headers compiled on their own: 1, failed: 0" in since.stdout,
-          "the changed header compiles on its own")
+    for args, headers in ((("--since", "HEAD"), 1), (("--sources-since", "HEAD"), 2)):
+        since = run(*args)
+        what = " ".join(args) + ": "
+        check(since.returncode == 1, what + "the check fails: a changed source file lacks an include")
+        check("FAILED: lib/UsesApi.cpp does not compile on its own" in since.stdout,
+              what + "the changed source file is named")
+        check("Leaning" not in since.stdout, what + "an unchanged source file is not compiled")
+        check("Source files compiled on their own: 2, failed: 1" in since.stdout,
+              what + "the two changed source files are compiled")
+        check("Headers compiled on their own: %d, failed: 0" % headers in since.stdout,
+              what + "the changed header alone, or every header")
 
     if failures:
         print("%d failure(s)" % len(failures))

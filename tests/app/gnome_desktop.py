@@ -197,8 +197,13 @@ class GNOME(unittest.TestCase):
 
     def test_esc_on_the_overlay_ends_the_capture(self):
         d = self.desk
-        self.verb("region")
+        screen = self.verb("region")
         self.assertTrue(self.overlay(), "no overlay over the screen: %s" % d.shell.windows())
+        # A person presses Esc on the overlay they see: on a busy machine Shell lists it full
+        # screen before the program has painted it, and a key then can come before the overlay
+        # takes keys.
+        self.assertTrue(overlay_painted(d.shell.still, screen, [(1201, 560), (1500, 800), (1900, 200)]),
+                        "Shell shows no overlay over the desktop")
         # Shell gives the keyboard to whichever of the program's windows showed last: here the
         # zoom window beside the overlay.
         def zoom_window_focused():

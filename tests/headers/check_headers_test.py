@@ -9,32 +9,15 @@ usage: check_headers_test.py <scripts/check-headers> <work dir>
 
 import json
 import os
-import shutil
 import subprocess
 import sys
 
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
+from header_tree import check, failures, new_tree, write
 
 
 def main():
     script, work = sys.argv[1], os.path.realpath(sys.argv[2])
-    shutil.rmtree(work, ignore_errors=True)
-    root = os.path.join(work, "tree")
-    build = os.path.join(root, "build")
-    os.makedirs(os.path.join(root, "scripts"))
-    shutil.copy(script, os.path.join(root, "scripts", "check-headers"))
+    root, build = new_tree(script, work)
     # The precompiled header's text, as CMake writes it into the build tree; the compile command
     # of the folder's program reads it first.
     pch = os.path.join(build, "tests", "CMakeFiles", "program.dir", "cmake_pch.hxx")

@@ -9,32 +9,15 @@ usage: check_sources_test.py <scripts/check-headers> <work dir>
 
 import json
 import os
-import shutil
 import subprocess
 import sys
 
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
+from header_tree import check, failures, new_tree, write
 
 
 def main():
     script, work = sys.argv[1], os.path.realpath(sys.argv[2])
-    shutil.rmtree(work, ignore_errors=True)
-    root = os.path.join(work, "tree")
-    build = os.path.join(root, "build")
-    os.makedirs(os.path.join(root, "scripts"))
-    shutil.copy(script, os.path.join(root, "scripts", "check-headers"))
+    root, build = new_tree(script, work)
     lib = os.path.join(root, "lib")
     write(os.path.join(lib, "Api.h"),
           "#pragma once\n#include <vector>\ninline int Api() { return 1; }\n")
